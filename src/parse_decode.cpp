@@ -1,0 +1,2 @@
+// Intermediate code to Ascii text.
+#include "parse.h"

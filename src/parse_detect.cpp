@@ -1,0 +1,2 @@
+// Input format detection and the text line reader.
+#include "parse.h"

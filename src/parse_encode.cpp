@@ -1,0 +1,2 @@
+// Ascii text to intermediate code.
+#include "parse.h"

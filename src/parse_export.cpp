@@ -1,0 +1,2 @@
+// Export of the opened program.
+#include "parse.h"

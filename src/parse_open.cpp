@@ -1,0 +1,2 @@
+// Opening an input file and rebuilding the display lines.
+#include "parse.h"

@@ -1,0 +1,99 @@
+// Conversion problems of one run and the report lines made from them.
+#include "parseresult.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+
+ParseResultItem::ParseResultItem() : row(0), column(0), lineNumber(0), code(prErrUnknown) {}
+
+ParseResultItem::ParseResultItem(long r, long c, long number, const wxString& t, enumPrErrCode errCode)
+    : row(r), column(c), lineNumber(number), code(errCode), text(t)
+{
+}
+
+ParseResultItems::ParseResultItems(const ParseResultItems& other)
+{
+    *this = other;
+}
+
+ParseResultItems& ParseResultItems::operator=(const ParseResultItems& other)
+{
+    if (this == &other)
+        return *this;
+    std::vector<std::unique_ptr<ParseResultItem>> copies;
+    copies.reserve(other.items.size());
+    for (const auto& item : other.items)
+        copies.push_back(std::make_unique<ParseResultItem>(*item));
+    items = std::move(copies);
+    return *this;
+}
+
+void ParseResultItems::Add(const ParseResultItem& item, size_t copies)
+{
+    Insert(item, items.size(), copies);
+}
+
+void ParseResultItems::Insert(const ParseResultItem& item, size_t index, size_t copies)
+{
+    index = std::min(index, items.size());
+    for (size_t i = 0; i < copies; ++i)
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(index + i), std::make_unique<ParseResultItem>(item));
+}
+
+void ParseResultItems::RemoveAt(size_t index, size_t count)
+{
+    if (index >= items.size())
+        return;
+    count = std::min(count, items.size() - index);
+    auto first = items.begin() + static_cast<std::ptrdiff_t>(index);
+    items.erase(first, first + static_cast<std::ptrdiff_t>(count));
+}
+
+int ParseResultItems::Index(const ParseResultItem& item, bool fromEnd) const
+{
+    const int count = static_cast<int>(items.size());
+    for (int step = 0; step < count; ++step) {
+        const int i = fromEnd ? count - 1 - step : step;
+        if (items[static_cast<size_t>(i)].get() == &item)
+            return i;
+    }
+    return -1;
+}
+
+void ParseResult::Add(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code)
+{
+    items.Add(ParseResultItem(row, column, lineNumber, text, code));
+}
+
+wxString ParseResult::ErrMsg(enumPrErrCode code)
+{
+    switch (code) {
+    case prErrInvalidChar: return _("Invalid character exists.");
+    case prErrInvalidUtf8: return _("Invalid UTF-8 code exists.");
+    case prErrCannotConvUtf8: return _("Invalid character which cannot convert to UTF-8 exists.");
+    case prErrInvalidBasicCode: return _("Invalid BASIC code exists.");
+    case prErrTooManyInvalidUtf8: return _("Aborted converting because too many invalid UTF-8 code exist.");
+    case prErrTooManyCannotConvUtf8: return _("Aborted converting because too many chars cannot convert to UTF-8.");
+    case prErrTooManyInvalidBasicCode: return _("Aborted converting because too many invalid BASIC code exists.");
+    case prErrLineTooLong: return _("Line is too long; the codes beyond 512 bytes were cut.");
+    case prErrLineNumberRange: return _("Line number is out of range; only its low 16 bits were stored.");
+    case prErrUnknown: break;
+    }
+    return _("Unknown error.");
+}
+
+void ParseResult::Report(wxArrayString& lines) const
+{
+    const wxString lineNumberLabel = _("Linenumber:");
+    const wxString rowLabel = _("Row:");
+    const wxString columnLabel = _("Col:");
+    for (size_t i = 0; i < items.GetCount(); ++i) {
+        const ParseResultItem& item = items.Item(i);
+        wxString line;
+        line << lineNumberLabel << wxString::Format("%ld", item.lineNumber) << " (" << rowLabel
+             << wxString::Format("%ld", item.row) << " " << columnLabel << wxString::Format("%ld", item.column)
+             << ") [" << item.text << "] " << ErrMsg(item.code);
+        lines.Add(line);
+    }
+}

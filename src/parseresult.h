@@ -1,0 +1,68 @@
+// Conversion problems of one run (ParseResult) and the report lines made from them.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+enum enumPrErrCode : int {
+    prErrUnknown = 0,
+    prErrInvalidChar = 1,
+    prErrInvalidUtf8 = 2,
+    prErrCannotConvUtf8 = 3,
+    prErrInvalidBasicCode = 4,
+    prErrTooManyInvalidUtf8 = 5,
+    prErrTooManyCannotConvUtf8 = 6,
+    prErrTooManyInvalidBasicCode = 7,
+    prErrLineTooLong = 8,       // the encoder cut a line whose tokens overflow its line buffer
+    prErrLineNumberRange = 9,   // the encoder stored a line number outside 0..65535 as its low 16 bits
+};
+
+class ParseResultItem {
+public:
+    ParseResultItem();
+    ParseResultItem(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code);
+
+    long row;
+    long column;
+    long lineNumber;
+    enumPrErrCode code;
+    wxString text;
+};
+
+// An owning array: every element is a separately allocated copy, deleted when removed.
+class ParseResultItems {
+public:
+    ParseResultItems() = default;
+    ParseResultItems(const ParseResultItems& other);
+    ParseResultItems& operator=(const ParseResultItems& other);
+
+    void Add(const ParseResultItem& item, size_t copies = 1);
+    void Insert(const ParseResultItem& item, size_t index, size_t copies = 1);
+    void RemoveAt(size_t index, size_t count = 1);
+    int Index(const ParseResultItem& item, bool fromEnd = false) const;   // by identity; -1 when absent
+    void Empty() { items.clear(); }
+    size_t GetCount() const { return items.size(); }
+    ParseResultItem& Item(size_t index) const { return *items[index]; }
+    ParseResultItem& operator[](size_t index) const { return *items[index]; }
+
+private:
+    std::vector<std::unique_ptr<ParseResultItem>> items;
+};
+
+class ParseResult {
+public:
+    ParseResult() = default;
+
+    void Add(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code);
+    unsigned long GetCount() const { return items.GetCount(); }
+    void Empty() { items.Empty(); }
+    const ParseResultItem& Item(size_t index) const { return items.Item(index); }
+    static wxString ErrMsg(enumPrErrCode code);
+    void Report(wxArrayString& lines) const;
+
+private:
+    ParseResultItems items;
+};

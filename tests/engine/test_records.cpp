@@ -1,0 +1,165 @@
+// Tests of the shared records: file types and infos, the error record with its presenter, the problem report.
+#include "errorinfo.h"
+#include "fileinfo.h"
+#include "parse.h"
+#include "parseresult.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+TEST(PsFileType, CopyDerivesFlagsFromTheNames)
+{
+    PsFileType source;
+    source.SetFlag(psFlagText | psFlagUtf8 | psFlagBasicType | psFlagBom, true);
+    PsFileType copy(source);
+    EXPECT_FALSE(copy.GetFlag(psFlagUtf8)) << "no character type name, so no UTF-8 flag";
+    EXPECT_FALSE(copy.GetFlag(psFlagBasicType));
+    EXPECT_TRUE(copy.GetFlag(psFlagText));
+    EXPECT_TRUE(copy.GetFlag(psFlagBom));
+
+    source.SetCharType("Screen");
+    source.SetBasicType("Extended");
+    source.SetInternalName("inner");
+    PsFileType assigned;
+    assigned = source;
+    EXPECT_TRUE(assigned.GetFlag(psFlagUtf8));
+    EXPECT_TRUE(assigned.GetFlag(psFlagBasicType));
+    EXPECT_EQ("Screen", assigned.GetCharType());
+    EXPECT_EQ("Extended", assigned.GetBasicType());
+    EXPECT_EQ("inner", assigned.GetInternalName());
+    PsFileType fromPointer(&source);
+    EXPECT_EQ(source.GetFlags(), fromPointer.GetFlags());
+}
+
+TEST(PsFileType, SettersAndFlagMasks)
+{
+    PsFileType type;
+    type.SetCharType("Screen");
+    EXPECT_TRUE(type.GetFlag(psFlagUtf8));
+    EXPECT_FALSE(type.GetFlag(psFlagText)) << "callers set the text flag themselves";
+    EXPECT_TRUE(type.GetFlag(psFlagText | psFlagUtf8)) << "any bit of the mask counts";
+    type.SetCharType("");
+    EXPECT_FALSE(type.GetFlag(psFlagUtf8));
+    type.SetFlag(psFlagText | psFlagBom, true);
+    type.SetFlag(0, false);
+    EXPECT_EQ(psFlagText | psFlagBom, type.GetFlags());
+    type.SetFlag(psFlagBom, false);
+    EXPECT_EQ(psFlagText, type.GetFlags());
+}
+
+TEST(PsFileInfo, CopiesNeverShareTheHandle)
+{
+    testutil::TempDir dir;
+    const wxString first = dir.Write("first.bin", "1");
+    const wxString second = dir.Write("second.bin", "2");
+    PsFileInfo source;
+    source.name = wxFileName(first);
+    source.dataOffset = 3;
+    ASSERT_TRUE(source.file.Open(first));
+
+    PsFileInfo copy(source);
+    EXPECT_FALSE(copy.file.IsOpened());
+    EXPECT_TRUE(source.file.IsOpened());
+    EXPECT_EQ(3, copy.dataOffset);
+    EXPECT_EQ(first, copy.name.GetFullPath());
+
+    PsFileInfo target;
+    ASSERT_TRUE(target.file.Open(second));
+    target = source;
+    EXPECT_TRUE(target.file.IsOpened()) << "assignment leaves the target's handle alone";
+    EXPECT_EQ(first, target.name.GetFullPath());
+    char byte = 0;
+    ASSERT_EQ(1, target.file.Read(&byte, 1));
+    EXPECT_EQ('2', byte) << "the handle still reads the target's old file";
+}
+
+TEST(PsErrInfo, MessagesAreComposedFromTheSentences)
+{
+    struct Case {
+        enumPsErrCode code;
+        const char* extra;
+        const char* message;
+    };
+    const Case cases[] = {
+        {psErrFileNotFound, "", "File not found."},
+        {psErrCannotWrite, "", "Cannot write file."},
+        {psErrTooManyInvalidChars, "", "Parse stopped. Too many invalid charactors exist."},
+        {psErrSameFile, "x.bin", "Cannot specify the same file. (x.bin)"},
+        {static_cast<enumPsErrCode>(99), "", "Unknown error."},
+    };
+    PsErrInfo info;
+    for (const Case& c : cases) {
+        info.SetInfo(7, psErrTypeError, c.code, c.extra);
+        EXPECT_EQ(c.message, info.message);
+        EXPECT_EQ(7, info.location);
+        EXPECT_EQ(c.code, info.code);
+    }
+    info.SetInfo(1236, psErrTypeError, psErrCannotOpen, psErrFilePlacement, "basic_code.dat");
+    EXPECT_EQ("Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application.",
+              info.message);
+    EXPECT_EQ(psErrCannotOpen, info.code) << "the second code is not stored";
+}
+
+TEST(PsErrInfo, ShowMsgBoxGoesThroughThePresenterByType)
+{
+    testutil::MessageCapture capture;
+    PsErrInfo info;
+    info.ShowMsgBox(nullptr);
+    EXPECT_TRUE(capture.Messages().empty()) << "a new record shows nothing";
+
+    info.SetInfo(1, psErrTypeError, psErrFileEmpty, "");
+    info.ShowMsgBox(nullptr);
+    info.SetInfo(2, psErrTypeWarning, psErrContinue, "");
+    info.ShowMsgBox(nullptr);
+    ASSERT_EQ(2u, capture.Messages().size());
+    EXPECT_EQ("Error", capture.Messages()[0].caption);
+    EXPECT_EQ("File is empty.", capture.Messages()[0].message);
+    EXPECT_EQ("Warning", capture.Messages()[1].caption);
+    EXPECT_EQ(psErrTypeWarning, capture.Messages()[1].type);
+}
+
+TEST(ParseResult, ReportLinesAndBlock)
+{
+    ParseResult result;
+    Parse parser("");
+    wxArrayString lines;
+    parser.Report(result, lines);
+    EXPECT_TRUE(lines.empty()) << "an empty result adds no line at all";
+
+    result.Add(5, 7, 120, "Binary->Ascii", prErrInvalidBasicCode);
+    result.Add(-1, -2, -3, "UTF8->Ascii", static_cast<enumPrErrCode>(42));
+    lines.Add("kept");
+    parser.Report(result, lines);
+    const char* expected[] = {
+        "kept",
+        "----- Result Report -----",
+        "Linenumber:120 (Row:5 Col:7) [Binary->Ascii] Invalid BASIC code exists.",
+        "Linenumber:-3 (Row:-1 Col:-2) [UTF8->Ascii] Unknown error.",
+        "-------------------------",
+        "",
+    };
+    ASSERT_EQ(sizeof expected / sizeof expected[0], lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(expected[i], lines[i]) << "line " << i;
+}
+
+TEST(ParseResultItems, OwningArrayOperations)
+{
+    ParseResultItems items;
+    items.Add(ParseResultItem(1, 0, 10, "a", prErrInvalidChar), 2);
+    items.Insert(ParseResultItem(2, 0, 20, "b", prErrInvalidUtf8), 1);
+    ASSERT_EQ(3u, items.GetCount());
+    EXPECT_EQ(20, items[1].lineNumber);
+
+    ParseResultItems copy(items);
+    EXPECT_EQ(3u, copy.GetCount());
+    EXPECT_NE(&copy[0], &items[0]) << "copies own their elements";
+    EXPECT_EQ(2, items.Index(items[2]));
+    EXPECT_EQ(-1, items.Index(copy[2]));
+    EXPECT_EQ(0, items.Index(items[0], true));
+
+    items.RemoveAt(0, 2);
+    ASSERT_EQ(1u, items.GetCount());
+    EXPECT_EQ(10, items[0].lineNumber);
+    EXPECT_EQ(3u, copy.GetCount());
+}

@@ -1,0 +1,273 @@
+// Tests of the code table loaders and the parser's core: file decoding, line kinds, entries,
+// failures at start-up, and the accessors.
+#include "parse.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+namespace {
+
+const char* const kOneCharType = "[Screen]\n41,'A'\n";
+
+struct LoadedTables {
+    testutil::TempDir dir;
+    Parse parser;
+    bool ok;
+
+    LoadedTables(const std::string& basic, const std::string& chars) : parser(dir.Path()), ok(false)
+    {
+        dir.WriteTables(basic, chars);
+        ok = parser.Init();
+    }
+};
+
+const CodeMapItem* Only(const CodeMapTable& table, const wxString& section)
+{
+    const CodeMapSection* s = table.GetSection(section);
+    return s && s->GetCount() == 1 ? s->Item(0) : nullptr;
+}
+
+}  // namespace
+
+TEST(CodeTableFiles, EntryLinesOfTheBasicTable)
+{
+    struct Case {
+        const char* line;
+        size_t codeLen;
+        std::vector<unsigned char> code;
+        const char* text;
+        const char* attr;
+    };
+    const Case cases[] = {
+        {"81 , PRINT ,", 1, {0x81}, "PRINT", ""},
+        {"FF8A,SPC(,data colon", 2, {0xFF, 0x8A}, "SPC(", "data colon"},
+        {"1234,X", 2, {0x12, 0x34}, "X", ""},
+        {"0012,X", 1, {0x12}, "X", ""},
+        {"0x41,A,b,c", 1, {0x41}, "A", "b,c"},
+        {"123456789A,X", 4, {0x34, 0x56, 0x78, 0x9A}, "X", ""},
+        {"zz,X", 0, {}, "X", ""},
+        {",X", 0, {}, "X", ""},
+        {"41 junk,X", 0, {}, "X", ""},
+        {"\t  87,PRINT,  \t", 1, {0x87}, "PRINT", ""},
+    };
+    for (const Case& c : cases) {
+        LoadedTables t(std::string("[]\n") + c.line + "\n", kOneCharType);
+        ASSERT_TRUE(t.ok) << c.line;
+        const CodeMapItem* item = Only(t.parser.GetBasicTable(), "");
+        ASSERT_NE(nullptr, item) << c.line;
+        EXPECT_EQ(c.codeLen, item->codeLen) << c.line;
+        for (size_t i = 0; i < c.code.size(); ++i)
+            EXPECT_EQ(c.code[i], item->code[i]) << c.line << " byte " << i;
+        EXPECT_EQ(c.text, item->text) << c.line;
+        EXPECT_EQ(c.attr, item->attr) << c.line;
+    }
+}
+
+TEST(CodeTableFiles, EntryLinesOfTheCharacterTable)
+{
+    struct Case {
+        const char* line;
+        const char* text;
+        const char* attr;
+    };
+    const Case cases[] = {
+        {"41, 'A' ,>", "A", ">"},
+        {"20,' '", " ", ""},
+        {"41,A", "", ""},
+        {"41,'AB", "AB", ""},
+        {"41,'it's',<", "it's", "<"},
+    };
+    for (const Case& c : cases) {
+        LoadedTables t("[]\n", std::string("[Screen]\n") + c.line + "\n");
+        ASSERT_TRUE(t.ok) << c.line;
+        const CodeMapItem* item = Only(t.parser.GetCharTable(), "Screen");
+        ASSERT_NE(nullptr, item) << c.line;
+        EXPECT_EQ(c.text, item->text) << c.line;
+        EXPECT_EQ(c.attr, item->attr) << c.line;
+    }
+}
+
+TEST(CodeTableFiles, LineKindsAndSections)
+{
+    LoadedTables t("  # note, with a comma\n"
+                   "80,BEFORE\n"
+                   "[]\r\n"
+                   "41\n"
+                   "80,FOR\r"
+                   "[ROM]\n"
+                   "[ ROM ]\n"
+                   "[]\n"
+                   "81,GO\n",
+                   "[]\n[Screen]\n41,'A'\n[a,b]]\n42,'B'\n");
+    ASSERT_TRUE(t.ok);
+    wxArrayString basic, chars;
+    t.parser.GetBasicTypes(basic);
+    t.parser.GetCharTypes(chars);
+    ASSERT_EQ(3u, basic.size());
+    EXPECT_EQ("", basic[0]);
+    EXPECT_EQ("ROM", basic[1]);
+    EXPECT_EQ(" ROM ", basic[2]);
+    ASSERT_EQ(2u, chars.size()) << "[] is no header in the character table";
+    EXPECT_EQ("Screen", chars[0]);
+    EXPECT_EQ("a,b]", chars[1]);
+    EXPECT_EQ("Screen", t.parser.GetCharType(0));
+    const CodeMapSection* common = t.parser.GetBasicTable().GetSection("");
+    ASSERT_EQ(2u, common->GetCount()) << "comment, entry before a header and comma-less lines add nothing";
+    EXPECT_EQ("FOR", common->Item(0)->text);
+    EXPECT_EQ("GO", common->Item(1)->text);
+}
+
+TEST(CodeTableFiles, EncodingsByteOrderMarksAndFallback)
+{
+    const std::string utf8Table = "[Screen]\n5E,'\xE2\x86\x91'\n";
+    std::string utf16le = "\xFF\xFE";
+    for (char c : std::string("[Screen]\n5E,'"))
+        utf16le += std::string{c, '\0'};
+    utf16le += std::string("\x91\x21", 2);
+    for (char c : std::string("'\n"))
+        utf16le += std::string{c, '\0'};
+    std::string utf32be("\x00\x00\xFE\xFF", 4);
+    for (char c : std::string("[Screen]\n5E,'"))
+        utf32be += std::string("\0\0\0", 3) + c;
+    utf32be += std::string("\x00\x00\x21\x91", 4);
+    for (char c : std::string("'\n"))
+        utf32be += std::string("\0\0\0", 3) + c;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        wxString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8Table, wxString::FromUTF8("\xE2\x86\x91")},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8Table, wxString::FromUTF8("\xE2\x86\x91")},
+        {"UTF-16 LE with mark", utf16le, wxString::FromUTF8("\xE2\x86\x91")},
+        {"UTF-32 BE with mark", utf32be, wxString::FromUTF8("\xE2\x86\x91")},
+        {"ISO-8859-1", "[Screen]\n5E,'\xA5'\n", wxString(wxUniChar(0xA5))},
+    };
+    for (const Case& c : cases) {
+        LoadedTables t("[]\n", c.bytes);
+        ASSERT_TRUE(t.ok) << c.name;
+        const CodeMapItem* item = Only(t.parser.GetCharTable(), "Screen");
+        ASSERT_NE(nullptr, item) << c.name;
+        EXPECT_EQ(c.text, item->text) << c.name;
+    }
+}
+
+TEST(CodeTableFiles, JunkNeverCrashes)
+{
+    std::string junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.push_back(static_cast<char>((i * 131 + 7) % 256));
+    const std::string cases[] = {"", junk, std::string("\xFF\xFE\x41", 3), std::string("[\0]\n\0,\0,\0", 9)};
+    for (const std::string& bytes : cases) {
+        testutil::MessageCapture capture;
+        LoadedTables t(bytes, "[Screen]\n" + bytes);
+        EXPECT_TRUE(t.ok);
+        EXPECT_TRUE(capture.Messages().empty());
+    }
+}
+
+TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
+{
+    struct Case {
+        bool writeChar;
+        bool writeBasic;
+        std::string charContent;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, false, "",
+         "Cannot open file. (char_code.dat)\nPlease put on the file as same place as this application."},
+        {true, false, kOneCharType,
+         "Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application."},
+        {true, true, "# no sections\n41,'A'\n[]\n", "The file defines no character type. (char_code.dat)"},
+    };
+    for (const Case& c : cases) {
+        testutil::TempDir dir;
+        wxMkdir(dir.Path() + "data");
+        if (c.writeChar)
+            testutil::WriteFile(dir.Path() + "data/char_code.dat", c.charContent);
+        if (c.writeBasic)
+            testutil::WriteFile(dir.Path() + "data/basic_code.dat", "[]\n");
+        testutil::MessageCapture capture;
+        Parse parser(dir.Path());
+        EXPECT_FALSE(parser.Init());
+        ASSERT_EQ(1u, capture.Messages().size()) << c.message;
+        EXPECT_EQ("Error", capture.Messages()[0].caption);
+        EXPECT_EQ(c.message, capture.Messages()[0].message);
+        wxArrayString basic;
+        parser.GetBasicTypes(basic);
+        EXPECT_TRUE(basic.empty()) << "the BASIC table is not loaded after a failure";
+    }
+}
+
+TEST(Parse, HexStrToBytes)
+{
+    struct Case {
+        const char* text;
+        int result;
+        std::vector<unsigned char> buffer;   // all four bytes after the call
+    };
+    const Case cases[] = {
+        {"41", 1, {0x41, 0, 0, 0}},
+        {"  0x1234", 2, {0x12, 0x34, 0, 0}},
+        {"ABCDEF", 3, {0xAB, 0xCD, 0xEF, 0}},
+        {"DEADBEEF", 4, {0xDE, 0xAD, 0xBE, 0xEF}},
+        {"", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"12 ", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"0x", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"G1", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    Parse parser("");
+    for (const Case& c : cases) {
+        unsigned char buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(c.result, parser.HexStrToBytes(c.text, buf, 4)) << c.text;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(c.buffer[i], buf[i]) << c.text << " byte " << i;
+    }
+    unsigned char small[2] = {0xEE, 0xEE};
+    EXPECT_EQ(3, parser.HexStrToBytes("123456", small, 2)) << "returns the code length even when fewer fit";
+    EXPECT_EQ(0x12, small[0]);
+    EXPECT_EQ(0x34, small[1]);
+}
+
+TEST(Parse, NewParserDefaultsAndAccessors)
+{
+    Parse parser("");
+    EXPECT_EQ(0, parser.NewLineAscii);
+    EXPECT_EQ(1, parser.NewLineUtf8);
+    EXPECT_FALSE(parser.IncludeBOM);
+    EXPECT_EQ(2, parser.StartAddr);
+    EXPECT_FALSE(parser.IsOpenedDataFile());
+    parser.CloseDataFile();
+    EXPECT_FALSE(parser.IsOpenedDataFile());
+
+    size_t count = 0;
+    const int* addrs = parser.GetStartAddrsPtr(&count);
+    ASSERT_EQ(4u, count);
+    EXPECT_EQ(0x0768, addrs[0]);
+    EXPECT_EQ(0x4768, addrs[3]);
+    EXPECT_EQ(addrs, parser.GetStartAddrsPtr(nullptr));
+    EXPECT_EQ("\r", nl_chr[0]);
+    EXPECT_EQ("\r\n", nl_chr[2]);
+
+    wxArrayString lines;
+    lines.Add("kept");
+    parser.GetParsedData(lines);
+    EXPECT_EQ(1u, lines.size()) << "GetParsedData appends and never clears";
+}
+
+TEST(Parse, ShippedTablesLoad)
+{
+    testutil::MessageCapture capture;
+    Parse parser(testutil::AppDir());
+    ASSERT_TRUE(parser.Init());
+    wxArrayString basic, chars;
+    parser.GetBasicTypes(basic);
+    parser.GetCharTypes(chars);
+    EXPECT_FALSE(basic.empty());
+    EXPECT_FALSE(chars.empty());
+    EXPECT_TRUE(capture.Messages().empty());
+}
