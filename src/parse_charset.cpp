@@ -1,2 +1,171 @@
-// Character set conversion between Ascii text and UTF-8 text.
+// Character set conversion between Ascii text (one machine character code per character) and UTF-8 text,
+// line by line through a section of the character code table.
 #include "parse.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+const long MaxUnconvertible = 100;   // more than this in a run stops it before the next line
+
+// The character type of one run. An empty name switches the table off: everything passes unchanged and
+// nothing is counted. A name that no section bears keeps the table in use, but nothing is found in it.
+struct CharSet {
+    CharSet(const CodeMapTable& table, const wxString& charType)
+        : inUse(!charType.empty()), section(inUse ? table.GetSection(charType) : nullptr)
+    {
+    }
+
+    bool inUse;
+    const CodeMapSection* section;
+};
+
+wxString CharTypeOf(const PsFileType& type)
+{
+    return type.GetFlag(psFlagUtf8) ? type.GetCharType() : wxString();
+}
+
+// Records the problems of one line; the line number is read from the line once, when first needed.
+class LineProblems {
+public:
+    LineProblems(ParseResult* result, const wxString& conversionName, unsigned long index, const wxString& line)
+        : result(result), conversionName(conversionName), row(static_cast<long>(index) + 1), line(line)
+    {
+    }
+
+    void Record(size_t offset, enumPrErrCode code)
+    {
+        if (!result)
+            return;
+        if (!haveLineNumber) {
+            lineNumber = Parse::GetLineNumber(line, nullptr);
+            haveLineNumber = true;
+        }
+        result->Add(row, static_cast<long>(offset) + 1, lineNumber, conversionName, code);
+    }
+
+private:
+    ParseResult* const result;
+    const wxString& conversionName;
+    const long row;
+    const wxString& line;
+    bool haveLineNumber = false;
+    long lineNumber = 0;
+};
+
+// Converts one line; returns the number of characters that could not be converted.
+using LineConverter = int (*)(const CharSet& charSet, unsigned long index, const wxString& line,
+                              wxString& converted, ParseResult* result, const wxString& conversionName);
+
+int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const wxString& line, wxString& converted,
+                    ParseResult* result, const wxString& conversionName)
+{
+    static const wxString readOnlyItems("<");
+    LineProblems problems(result, conversionName, index, line);
+    converted.clear();
+    converted.reserve(line.length());
+    const wxChar* chars = line.wc_str();
+    const size_t length = line.length();
+    int count = 0;
+    for (size_t pos = 0; pos < length;) {
+        unsigned char window[CodeMapItem::MaxCodeLength];
+        for (size_t i = 0; i < sizeof window; ++i)
+            window[i] = pos + i < length ? static_cast<unsigned char>(chars[pos + i] & 0xFF) : 0;
+        const CodeMapItem* item = charSet.section ? charSet.section->FindByCode(window, readOnlyItems, false)
+                                                  : nullptr;
+        if (item) {
+            converted += item->text;
+            pos += item->codeLen;
+            continue;
+        }
+        if (charSet.inUse && window[0] >= 0x80) {
+            problems.Record(pos, prErrCannotConvUtf8);
+            ++count;
+        }
+        converted += static_cast<wxChar>(window[0]);
+        ++pos;
+    }
+    return count;
+}
+
+int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const wxString& line, wxString& converted,
+                    ParseResult* result, const wxString& conversionName)
+{
+    static const wxString writeOnlyItems(">");
+    LineProblems problems(result, conversionName, index, line);
+    converted.clear();
+    const wxScopedCharBuffer utf8 = line.utf8_str();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t size = utf8.length();
+    converted.reserve(size);
+    int count = 0;
+    for (size_t offset = 0; offset < size;) {
+        const unsigned char b = bytes[offset];
+        if (b >= 0x80 && charSet.inUse) {
+            const CodeMapItem* item =
+                charSet.section ? charSet.section->FindByBytes(bytes + offset, size - offset, writeOnlyItems, false)
+                                : nullptr;
+            if (item) {
+                for (size_t i = 0; i < item->codeLen; ++i)
+                    converted += static_cast<wxChar>(item->code[i]);
+                offset += item->utf8Len;
+                continue;
+            }
+            problems.Record(offset, prErrInvalidUtf8);
+            ++count;
+        }
+        converted += static_cast<wxChar>(b);
+        ++offset;
+    }
+    return count;
+}
+
+// Converts every line until the unconvertible characters of the lines done so far pass the limit; then the
+// abort is recorded at the first line left undone and the result is false.
+bool ConvertLines(const CharSet& charSet, const wxArrayString& lines, wxArrayString* out, ParseResult* result,
+                  LineConverter convert, const wxString& conversionName, enumPrErrCode abortCode)
+{
+    if (out)
+        out->Alloc(out->GetCount() + lines.size());
+    long total = 0;
+    wxString unkept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (total > MaxUnconvertible) {
+            if (result)
+                result->Add(static_cast<long>(i) + 1, 1, Parse::GetLineNumber(lines[i], nullptr), conversionName,
+                            abortCode);
+            return false;
+        }
+        if (out)
+            out->Add(wxString());
+        wxString& converted = out ? out->Last() : unkept;
+        total += convert(charSet, i, lines[i], converted, result, conversionName);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Parse::ConvAsciiToUTF8(wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result)
+{
+    return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, AsciiLineToUtf8,
+                        _("Ascii->UTF8"), prErrTooManyCannotConvUtf8);
+}
+
+int Parse::ConvAsciiToUTF8OneLine(unsigned long index, const wxString& line, const wxString& charType,
+                                  wxString& converted, ParseResult* result)
+{
+    return AsciiLineToUtf8(CharSet(charTable, charType), index, line, converted, result, _("Ascii->UTF8"));
+}
+
+bool Parse::ConvUTF8ToAscii(PsFileType& type, wxArrayString& lines, wxArrayString* out, ParseResult* result)
+{
+    return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, Utf8LineToAscii,
+                        _("UTF8->Ascii"), prErrTooManyInvalidUtf8);
+}
+
+int Parse::ConvUTF8ToAsciiOneLine(const wxString& charType, unsigned long index, const wxString& line,
+                                  wxString& converted, ParseResult* result)
+{
+    return Utf8LineToAscii(CharSet(charTable, charType), index, line, converted, result, _("UTF8->Ascii"));
+}

@@ -1,2 +1,256 @@
-// Ascii text to intermediate code.
+// Ascii text to intermediate code: the encoder that writes the tokenised program file (layout in
+// parse_intermediate.h), the line number reader and the byte helpers.
 #include "parse.h"
+#include "parse_intermediate.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <array>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+const size_t LineBufferSize = 512;   // token bytes of one line; the rest is cut off
+const int MaxNameTail = 16;          // a name is its first letter and up to 16 letters or digits
+
+bool IsAsciiLetter(wxChar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsAsciiDigit(wxChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+unsigned char LowByte(wxChar c)
+{
+    return static_cast<unsigned char>(c & 0xFF);
+}
+
+unsigned char AsciiUpper(wxChar c)
+{
+    return LowByte(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// Encodes text lines into program lines: keywords become their codes, names are upper-cased, everything
+// else is stored byte for byte.
+class LineEncoder {
+public:
+    LineEncoder(const CodeMapTable& table, const PsFileType& type, ParseResult* result)
+        : sections(table, type), result(result), conversionName(_("Ascii->Binary"))
+    {
+        tokens.reserve(LineBufferSize);
+        for (size_t c = 0; c < upperOfByte.size(); ++c)
+            upperOfByte[c] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+
+    // Appends the program line of `text` (row counted from 1) to `out` and advances `lineAddr` by its
+    // size; an empty text adds nothing.
+    void Encode(const wxString& text, int row, int& lineAddr, std::string& out);
+
+private:
+    void SetUpper(const wxString& text);
+    void EncodeCharacter(wxChar c);
+    bool EncodeKeyword();
+    void AppendByte(unsigned char b);
+    void Record(long column, enumPrErrCode code);
+
+    const KeywordSections sections;
+    ParseResult* const result;
+    const wxString conversionName;
+    const wxString noAttrFilter;
+    std::array<wchar_t, 256> upperOfByte;   // the upper case of the characters below 256, as MakeUpper gives it
+
+    // State of the line being encoded.
+    long row = 0;
+    long lineNumber = 0;
+    std::wstring upperChars;
+    wxString upper;      // the line in upper case, for the keyword look-up
+    size_t pos = 0;      // character index in the line
+    std::string tokens;
+    bool cut = false;    // token bytes were dropped because the buffer was full
+    LineModes modes;
+    int nameLength = 0;  // characters of the current name taken so far; 0 outside a name
+};
+
+void LineEncoder::Encode(const wxString& text, int lineRow, int& lineAddr, std::string& out)
+{
+    if (text.empty())
+        return;
+    row = lineRow;
+    unsigned long start = 0;
+    lineNumber = Parse::GetLineNumber(text, &start);
+    if (lineNumber < 0 || lineNumber > intermediate::MaxLineNumber)
+        Record(0, prErrLineNumberRange);
+    SetUpper(text);
+    tokens.clear();
+    cut = false;
+    modes = LineModes();
+    nameLength = 0;
+    const wxChar* chars = text.wc_str();
+    for (pos = start; pos < text.length();)
+        EncodeCharacter(chars[pos]);
+
+    lineAddr += static_cast<int>(tokens.size() + intermediate::LineOverhead);
+    unsigned char field[intermediate::LinkSize + intermediate::LineNumberSize];
+    Parse::LongToBytes(lineAddr, field, intermediate::LinkSize);
+    Parse::LongToBytes(lineNumber, field + intermediate::LinkSize, intermediate::LineNumberSize);
+    out.append(reinterpret_cast<const char*>(field), sizeof field);
+    out += tokens;
+    out += static_cast<char>(intermediate::LineEnd);
+}
+
+// Upper-cases the line as wxString::MakeUpper does (towupper per character), the characters below 256
+// from the table made once per run.
+void LineEncoder::SetUpper(const wxString& text)
+{
+    upperChars.assign(text.wc_str(), text.length());
+    for (wchar_t& c : upperChars)
+        c = static_cast<size_t>(c) < upperOfByte.size() ? upperOfByte[c]
+                                                         : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    upper.assign(upperChars.data(), upperChars.size());
+}
+
+void LineEncoder::EncodeCharacter(wxChar c)
+{
+    if (c == intermediate::QuoteByte)
+        modes.quote = !modes.quote;
+    if (modes.verbatim) {
+        if (c != intermediate::ColonByte || modes.quote) {
+            AppendByte(LowByte(c));
+            ++pos;
+            return;
+        }
+        modes.verbatim = false;
+    }
+    if (nameLength > 0) {
+        if ((IsAsciiLetter(c) || IsAsciiDigit(c)) && nameLength <= MaxNameTail) {
+            AppendByte(AsciiUpper(c));
+            ++nameLength;
+            ++pos;
+            return;
+        }
+        nameLength = 0;
+    }
+    if (!modes.Plain()) {
+        if (EncodeKeyword())
+            return;
+        if (IsAsciiLetter(c)) {
+            AppendByte(AsciiUpper(c));
+            nameLength = 1;
+            ++pos;
+            return;
+        }
+        if (c > 0x7F)
+            Record(static_cast<long>(pos), prErrInvalidChar);
+    }
+    AppendByte(LowByte(c));
+    ++pos;
+}
+
+bool LineEncoder::EncodeKeyword()
+{
+    if (!sections.MayStartKeyword(upper[pos].GetValue()))
+        return false;
+    const CodeMapItem* item = sections.Find([this](const CodeMapSection& section) {
+        return section.FindByStrAt(upper, pos, true, noAttrFilter, true);
+    });
+    if (!item)
+        return false;
+    const KeywordTraits& traits = sections.TraitsOf(item);
+    if (traits.colon)
+        AppendByte(intermediate::ColonByte);
+    for (size_t i = 0; i < item->codeLen; ++i)
+        AppendByte(item->code[i]);
+    modes.AfterKeyword(traits);
+    pos += item->text.length();
+    return true;
+}
+
+void LineEncoder::AppendByte(unsigned char b)
+{
+    if (tokens.size() < LineBufferSize) {
+        tokens += static_cast<char>(b);
+    } else if (!cut) {
+        cut = true;
+        Record(static_cast<long>(pos), prErrLineTooLong);
+    }
+}
+
+void LineEncoder::Record(long column, enumPrErrCode code)
+{
+    if (result)
+        result->Add(row, column, lineNumber, conversionName, code);
+}
+
+// The start address chosen by the StartAddr setting; an index out of range takes the default one.
+int ChosenStartAddress(int index)
+{
+    const int defaultIndex = 2;
+    const int count = static_cast<int>(sizeof iStartAddr / sizeof iStartAddr[0]);
+    return iStartAddr[index >= 0 && index < count ? index : defaultIndex];
+}
+
+}  // namespace
+
+bool Parse::ParseAsciiToBinary(PsFileType& type, wxArrayString& lines, PsFileInfo& out, ParseResult* result)
+{
+    lineAddr = ChosenStartAddress(StartAddr);
+    LineEncoder encoder(basicTable, type, result);
+    std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
+    for (size_t i = 0; i < lines.size(); ++i)
+        encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
+    bytes.append(intermediate::LinkSize, '\0');
+    WriteBytes(out, bytes.data(), bytes.size());
+    return true;
+}
+
+bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, wxString& line, PsFileInfo& out, int row,
+                                      ParseResult* result)
+{
+    LineEncoder encoder(basicTable, type, result);
+    std::string bytes;
+    encoder.Encode(line, row, lineAddr, bytes);
+    WriteBytes(out, bytes.data(), bytes.size());
+    return true;
+}
+
+long Parse::GetLineNumber(const wxString& line, unsigned long* start)
+{
+    size_t numberEnd = line.find(' ');
+    size_t textStart = numberEnd + 1;
+    if (numberEnd == wxString::npos) {
+        numberEnd = 0;
+        while (numberEnd < line.length() && IsAsciiDigit(line[numberEnd]))
+            ++numberEnd;
+        if (numberEnd == 0)
+            return 0;
+        textStart = numberEnd;
+    }
+    if (start)
+        *start = textStart;
+    return std::wcstol(line.substr(0, numberEnd).wc_str(), nullptr, 10);
+}
+
+bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)
+{
+    const unsigned long bits = static_cast<unsigned long>(value);
+    const unsigned long count = intermediate::FieldLength(len);
+    for (unsigned long i = 0; i < count; ++i)
+        buf[i] = static_cast<unsigned char>(bits >> (8 * (count - 1 - i)));
+    return true;
+}
+
+long Parse::AscStrToBytes(const wxString& text, unsigned char* buf, unsigned long len)
+{
+    std::fill(buf, buf + len, 0);
+    const unsigned long count = std::min<unsigned long>(len, text.length());
+    const wxChar* chars = text.wc_str();
+    for (unsigned long i = 0; i < count; ++i)
+        buf[i] = LowByte(chars[i]);
+    return static_cast<long>(count);
+}

@@ -1,0 +1,130 @@
+// Shared by the intermediate-code decoder and encoder: the layout of the tokenised program file, the
+// keyword sections searched for a BASIC type and what a keyword's attribute words change in its line.
+#pragma once
+
+#include "fileinfo.h"
+#include "maptable.h"
+
+#include <bitset>
+#include <unordered_map>
+
+/*
+ * The BASIC Intermediate language file. Every number is unsigned, most significant byte first.
+ *
+ *   offset  size  content
+ *   0       1     0xFF: marks intermediate code
+ *   1       2     never read; written as 0xFF 0xFF
+ *   3       n     the program lines, back to back, each:
+ *                   link field   2  address of the next line: this line's address + 5 + token count; never 0
+ *                   line number  2  0 to 65535
+ *                   tokens       n  keyword codes and character bytes; never 0x00
+ *                   terminator   1  0x00
+ *   then    2     0x00 0x00: the end-of-program marker, a link field of value 0
+ */
+namespace intermediate {
+
+const unsigned char HeaderByte = 0xFF;      // the three header bytes as written
+const size_t HeaderSize = 3;
+const unsigned long LinkSize = 2;
+const unsigned long LineNumberSize = 2;
+const unsigned char LineEnd = 0x00;
+const size_t LineOverhead = LinkSize + LineNumberSize + 1;
+const long MaxLineNumber = 65535;
+
+const unsigned char QuoteByte = 0x22;
+const unsigned char ColonByte = 0x3A;
+
+// Field lengths of BytesToLong and LongToBytes: anything outside 1 to 4 counts as 4.
+inline unsigned long FieldLength(unsigned long len)
+{
+    return len >= 1 && len <= 4 ? len : 4;
+}
+
+}  // namespace intermediate
+
+// What a keyword's attribute words change in the rest of its line.
+struct KeywordTraits {
+    explicit KeywordTraits(const CodeMapItem& item)
+        : colon(item.FindAttr("colon")),
+          data(item.FindAttr("data")),
+          comment(item.FindAttr("comment")),
+          verbatim(item.FindAttr("verbatim"))
+    {
+    }
+
+    bool colon;     // stored with a ':' in front of its code, which the listing does not show
+    bool data;      // the rest of the line is plain characters
+    bool comment;   // the same, for remarks
+    bool verbatim;  // plain characters up to the next ':' outside a string constant
+};
+
+// The per-line modes in which bytes or characters are taken as they are instead of being looked up.
+struct LineModes {
+    // Not looked up, whatever else happens in the line.
+    bool Plain() const { return quote || data || comment; }
+    void AfterKeyword(const KeywordTraits& traits)
+    {
+        data = traits.data;
+        comment = traits.comment;
+        verbatim = traits.verbatim;
+    }
+
+    bool quote = false;
+    bool data = false;
+    bool comment = false;
+    bool verbatim = false;
+};
+
+// The sections that keywords are looked up in for one BASIC type: the common section (the empty name),
+// then the type's own section when the type names one. A section that does not exist finds nothing.
+class KeywordSections {
+public:
+    KeywordSections(const CodeMapTable& table, const PsFileType& type)
+        : common(table.GetSection(wxString())),
+          dialect(type.GetFlag(psFlagBasicType) ? table.GetSection(type.GetBasicType()) : nullptr)
+    {
+        AddTraits(common);
+        AddTraits(dialect);
+    }
+
+    // `search` runs on one section and returns its best item or null; the common section is asked first.
+    template <typename Search>
+    const CodeMapItem* Find(Search search) const
+    {
+        const CodeMapItem* item = common ? search(*common) : nullptr;
+        if (!item && dialect)
+            item = search(*dialect);
+        return item;
+    }
+
+    // Traits of an item that Find returned.
+    const KeywordTraits& TraitsOf(const CodeMapItem* item) const { return traits.at(item); }
+
+    // False when no keyword's upper-case text begins with `c`, so that a text look-up there finds nothing.
+    bool MayStartKeyword(wxChar c) const
+    {
+        return static_cast<size_t>(c) < upperStarts.size() ? upperStarts[c] : wideUpperStarts;
+    }
+
+private:
+    void AddTraits(const CodeMapSection* section)
+    {
+        for (size_t i = 0; section && i < section->GetCount(); ++i) {
+            const CodeMapItem* item = section->Item(i);
+            traits.emplace(item, KeywordTraits(*item));
+            if (item->upperText.empty())
+                continue;
+            const wxChar first = item->upperText[0].GetValue();
+            if (static_cast<size_t>(first) < upperStarts.size())
+                upperStarts.set(first);
+            else
+                wideUpperStarts = true;
+        }
+    }
+
+    const CodeMapSection* common;
+    const CodeMapSection* dialect;
+    std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
+    std::bitset<256> upperStarts;       // first characters of the upper-case texts below 256
+    bool wideUpperStarts = false;       // some upper-case text begins with a character from 256 up
+};

@@ -1,0 +1,197 @@
+// Tests of the character set conversion in both directions: the table switched off, one-way items,
+// multi-byte codes, unconvertible characters and the stop after more than 100 of them.
+#include "codec_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace codec;
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    const char* charType;
+    std::string ascii;   // the Ascii text line, one byte per character
+    std::string utf8;    // the UTF-8 text line
+    std::vector<long> problemColumns;
+};
+
+std::vector<Problem> ProblemsAt(long row, long lineNumber, const std::vector<long>& columns, enumPrErrCode code)
+{
+    std::vector<Problem> problems;
+    for (long column : columns)
+        problems.push_back({row, column, lineNumber, code});
+    return problems;
+}
+
+const LineCase kAsciiToUtf8Cases[] = {
+    {"table off: bytes become U+0000 to U+00FF", "", "A\x80\xFF", "A\xC2\x80\xC3\xBF", {}},
+    {"mapped byte below 80", "Screen", "\\^", "\xC2\xA5\xE2\x86\x91", {}},
+    {"byte below 80 without item passes", "Screen", "A_", "A_", {}},
+    {"two-byte code wins over one-byte", "Screen", "\x80\x81\x80" "A", "\xE2\x96\x9A\xE2\x96\x88" "A", {}},
+    {"write-only item is used", "Screen", "\xA0\xA1", "\xC3\xA4\xC3\xA4", {}},
+    {"read-only item is skipped", "Screen", "\xA2", "\xC2\xA2", {1}},
+    {"unconvertible bytes are counted at their columns", "Screen", "10 \xC3" "A\xC4", "10 \xC3\x83" "A\xC3\x84",
+     {4, 6}},
+    {"the section chosen is the one named", "Other", "\x80", "\xE2\x96\x92", {}},
+    {"a section that does not exist finds nothing", "Nope", "\\\x80", "\\\xC2\x80", {2}},
+    {"empty line", "Screen", "", "", {}},
+};
+
+const LineCase kUtf8ToAsciiCases[] = {
+    {"table off: one character per UTF-8 byte", "", "\xC3\xA4\xC2\xA5", "\xC3\xA4\xC2\xA5", {}},
+    {"mapped character", "Screen", "\\", "\xC2\xA5", {}},
+    {"characters below 80 are never looked up", "Screen", "\\", "\\", {}},
+    {"read-only item is used, write-only item skipped", "Screen", "\xA2\xA1", "\xCE\xA9\xC3\xA4", {}},
+    {"multi-byte code", "Screen", "\x80\x81", "\xE2\x96\x9A", {}},
+    {"unknown character counts once per byte", "Screen", "10 \xE2\x82\xAC", "10 \xE2\x82\xAC", {4, 5, 6}},
+    {"a section that does not exist finds nothing", "Nope", "\xC2\xA5", "\xC2\xA5", {1, 2}},
+    {"empty line", "Screen", "", "", {}},
+};
+
+long LineNumberOf(const std::string& line)
+{
+    return Parse::GetLineNumber(Latin1(line), nullptr);
+}
+
+}  // namespace
+
+class CharsetTest : public CodecTest {};
+
+TEST_F(CharsetTest, AsciiToUtf8OneLine)
+{
+    for (const LineCase& c : kAsciiToUtf8Cases) {
+        SCOPED_TRACE(c.name);
+        ParseResult result;
+        wxString converted = "stale";
+        const int count = parser.ConvAsciiToUTF8OneLine(4, Latin1(c.ascii), c.charType, converted, &result);
+        EXPECT_EQ(Utf8(c.utf8), converted);
+        EXPECT_EQ(static_cast<int>(c.problemColumns.size()), count);
+        EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, prErrCannotConvUtf8),
+                  Problems(result, "Ascii->UTF8"));
+    }
+}
+
+TEST_F(CharsetTest, Utf8ToAsciiOneLine)
+{
+    for (const LineCase& c : kUtf8ToAsciiCases) {
+        SCOPED_TRACE(c.name);
+        ParseResult result;
+        wxString converted = "stale";
+        const int count = parser.ConvUTF8ToAsciiOneLine(c.charType, 4, Utf8(c.utf8), converted, &result);
+        EXPECT_EQ(Latin1(c.ascii), converted);
+        EXPECT_EQ(static_cast<int>(c.problemColumns.size()), count);
+        EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, prErrInvalidUtf8),
+                  Problems(result, "UTF8->Ascii"));
+    }
+}
+
+// Two codes written as one character read back as the code of the item that serves both directions.
+TEST_F(CharsetTest, OneWayItemsReadBackIntoTheTwoWayCode)
+{
+    wxString utf8;
+    wxString ascii;
+    parser.ConvAsciiToUTF8OneLine(0, Latin1("\xA0\xA1"), "Screen", utf8, nullptr);
+    EXPECT_EQ(0, parser.ConvUTF8ToAsciiOneLine("Screen", 0, utf8, ascii, nullptr));
+    EXPECT_EQ(Latin1("\xA1\xA1"), ascii);
+}
+
+TEST_F(CharsetTest, CharacterTypeComesFromTheFileTypeOnlyWithItsFlag)
+{
+    wxArrayString lines;
+    lines.Add(Latin1("\\"));
+    PsFileType withFlag = CharType("Screen");
+    PsFileType withoutFlag = CharType("Screen");
+    withoutFlag.SetFlag(psFlagUtf8, false);
+    wxArrayString mapped;
+    wxArrayString unchanged;
+    EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, withFlag, &mapped, nullptr));
+    EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, withoutFlag, &unchanged, nullptr));
+    EXPECT_EQ(std::vector<wxString>({Utf8("\xC2\xA5")}), ToVector(mapped));
+    EXPECT_EQ(std::vector<wxString>({"\\"}), ToVector(unchanged));
+}
+
+namespace {
+
+// One direction of the conversion over whole lists, with a line holding a given number of unconvertible
+// characters in that direction's input form.
+struct Direction {
+    const char* conversionName;
+    enumPrErrCode abortCode;
+    std::function<wxString(size_t count)> badLine;
+    std::function<bool(Parse&, wxArrayString&, PsFileType&, wxArrayString*, ParseResult*)> convert;
+};
+
+const Direction kDirections[] = {
+    {"Ascii->UTF8", prErrTooManyCannotConvUtf8,
+     [](size_t count) { return Latin1("10 " + Repeat(0xC3, count)); },
+     [](Parse& p, wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result) {
+         return p.ConvAsciiToUTF8(lines, type, out, result);
+     }},
+    // Counted per UTF-8 byte: U+00C3 counts 2, the euro sign 3.
+    {"UTF8->Ascii", prErrTooManyInvalidUtf8,
+     [](size_t count) {
+         std::string line = "10 ";
+         for (size_t i = 0; i < count / 2 - (count % 2 ? 1 : 0); ++i)
+             line += "\xC3\x83";
+         return Utf8(count % 2 ? line + "\xE2\x82\xAC" : line);
+     },
+     [](Parse& p, wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result) {
+         return p.ConvUTF8ToAscii(type, lines, out, result);
+     }},
+};
+
+}  // namespace
+
+TEST_F(CharsetTest, StopsBeforeTheLineAfterMoreThanHundredUnconvertible)
+{
+    struct Case {
+        size_t unconvertible;   // in the first line
+        size_t plainLines;      // lines "20 A" that follow
+        bool complete;
+        size_t convertedLines;
+    };
+    const Case cases[] = {
+        {100, 2, true, 3},
+        {101, 2, false, 1},
+        {101, 0, true, 1},   // passed on the last line: nothing is left to stop
+    };
+    PsFileType type = CharType("Screen");
+    for (const Direction& d : kDirections) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << d.conversionName << " " << c.unconvertible << " then "
+                                            << c.plainLines);
+            wxArrayString lines;
+            lines.Add(d.badLine(c.unconvertible));
+            for (size_t i = 0; i < c.plainLines; ++i)
+                lines.Add("20 A");
+            wxArrayString out;
+            ParseResult result;
+            EXPECT_EQ(c.complete, d.convert(parser, lines, type, &out, &result));
+            EXPECT_EQ(c.convertedLines, out.size());
+            const std::vector<Problem> problems = Problems(result, d.conversionName);
+            ASSERT_EQ(c.unconvertible + (c.complete ? 0 : 1), problems.size());
+            if (!c.complete) {
+                EXPECT_EQ((Problem{2, 1, 20, d.abortCode}), problems.back());
+            }
+
+            wxArrayString unrecorded;
+            EXPECT_EQ(c.complete, d.convert(parser, lines, type, &unrecorded, nullptr));
+            EXPECT_EQ(c.convertedLines, unrecorded.size());
+        }
+    }
+}
+
+TEST_F(CharsetTest, ConvertedLinesAreAppended)
+{
+    wxArrayString lines;
+    lines.Add("10 A");
+    wxArrayString out;
+    out.Add("kept");
+    PsFileType type = CharType("Screen");
+    EXPECT_TRUE(parser.ConvUTF8ToAscii(type, lines, &out, nullptr));
+    EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, type, &out, nullptr));
+    EXPECT_EQ(std::vector<wxString>({"kept", "10 A", "10 A"}), ToVector(out));
+}

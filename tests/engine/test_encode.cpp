@@ -1,0 +1,266 @@
+// Tests of the intermediate-code encoder: line number fields, keywords and names, the modes that store
+// characters unchanged, link fields, the line buffer and line number limits, the helpers, and a round trip
+// through the decoder.
+#include "codec_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace codec;
+
+namespace {
+
+const std::string kHeader = testutil::Bytes({0xFF, 0xFF, 0xFF});
+
+struct Encoded {
+    std::string bytes;
+    std::vector<Problem> problems;
+};
+
+// A program line as the encoder writes it at `address` (the address of its link field).
+std::string LineAt(int& address, int number, const std::string& tokens)
+{
+    address += 5 + static_cast<int>(tokens.size());
+    return testutil::Bytes({(address >> 8) & 0xFF, address & 0xFF, (number >> 8) & 0xFF, number & 0xFF}) +
+           tokens + std::string(1, '\0');
+}
+
+class EncodeTest : public CodecTest {
+protected:
+    Encoded Encode(const std::vector<std::string>& lines, PsFileType type)
+    {
+        wxArrayString text;
+        for (const std::string& line : lines)
+            text.Add(Latin1(line));
+        PsFileInfo out;
+        const wxString path = dir.File("out.bin");
+        EXPECT_TRUE(out.file.Create(path, true));
+        ParseResult result;
+        EXPECT_TRUE(parser.ParseAsciiToBinary(type, text, out, &result));
+        out.file.Close();
+        return {testutil::ReadFile(path), Problems(result, "Ascii->Binary")};
+    }
+};
+
+struct EncodeCase {
+    const char* name;
+    const char* basicType;
+    std::string line;
+    int number;
+    std::string tokens;
+    std::vector<Problem> problems;
+};
+
+const EncodeCase kEncodeCases[] = {
+    {"digits only", "", "10", 10, "", {}},
+    {"no blank, no digit: line 0 from the first character", "", "PRINT", 0, "\x87", {}},
+    {"keyword first: everything to the first blank is skipped", "", "PRINT A", 0, "A", {}},
+    {"text after the number up to the first blank is skipped", "", "10:PRINT A", 10, "A", {}},
+    {"leading blank: line 0", "", " PRINT", 0, "\x87", {}},
+    {"line numbers 0 and 65535 are in range", "", "65535 A", 65535, "A", {}},
+    {"lower-case keyword and name", "", "10 print abc", 10, "\x87 ABC", {}},
+    {"longest keyword wins; a shorter one matches a prefix", "", "10 PRINT PRI", 10, "\x87 \x88I", {}},
+    {"two-byte code", "", "10 SGN USR", 10, "\xFF\x80 \xFF", {}},
+    {"second spelling of a code", "", "10 ?1", 10, "\x87" "1", {}},
+    {"keyword straight after a digit", "", "10 1TO2", 10, "1\x89" "2", {}},
+    {"keyword inside a name is part of the name", "", "10 A1TO", 10, "A1TO", {}},
+    {"name of 17 characters: the next one is looked up", "", "10 ABCDEFGHIJKLMNOPQPRINT", 10,
+     "ABCDEFGHIJKLMNOPQ\x87", {}},
+    {"name of 16 characters: the keyword is swallowed", "", "10 ABCDEFGHIJKLMNOPPRINT", 10,
+     "ABCDEFGHIJKLMNOPPRINT", {}},
+    {"string constant kept as typed", "", "10 PRINT\"print:\xE9\"", 10, "\x87\"print:\xE9\"", {}},
+    {"colon keyword gets a stored colon", "", "10 A:ELSE", 10, "A::\x84", {}},
+    {"remark kept as typed", "", "10 REM print \xE9", 10, "\x82 print \xE9", {}},
+    {"apostrophe remark: colon keyword and remark", "", "10 'print", 10, ":\x83print", {}},
+    {"data kept as typed to the end of the line", "Plain", "10 DATA a:print", 10, "\x86 a:print", {}},
+    {"verbatim data ends at a colon", "Machine", "10 DATA a,\xE9:print", 10, "\x86 a,\xE9:\x87", {}},
+    {"verbatim data: a quoted colon does not end it", "Machine", "10 DATA \"a:b\",c:print", 10,
+     "\x86 \"a:b\",c:\x87", {}},
+    {"dialect keyword", "Machine", "10 DEL", 10, "\xB5", {}},
+    {"a section that does not exist finds nothing", "Nope", "10 DATA", 10, "DATA", {}},
+    {"character above 7F outside strings is recorded", "", "10 A\xE9" "B", 10, "A\xE9" "B",
+     {{1, 4, 10, prErrInvalidChar}}},
+    {"line number above 65535: low 16 bits, recorded", "", "70000 A", 70000 & 0xFFFF, "A",
+     {{1, 0, 70000, prErrLineNumberRange}}},
+    {"negative line number: low 16 bits, recorded", "", "-1 A", 0xFFFF, "A", {{1, 0, -1, prErrLineNumberRange}}},
+    {"line buffer full: cut at 512, recorded where the cut began", "", "10 " + Repeat('1', 511) + "SGN",
+     10, Repeat('1', 511) + "\xFF", {{1, 3 + 511, 10, prErrLineTooLong}}},
+};
+
+}  // namespace
+
+TEST_F(EncodeTest, Lines)
+{
+    for (const EncodeCase& c : kEncodeCases) {
+        SCOPED_TRACE(c.name);
+        int address = 0x2768;
+        const std::string expected = kHeader + LineAt(address, c.number, c.tokens) + EndMarker();
+        const Encoded encoded = Encode({c.line}, BasicType(c.basicType));
+        EXPECT_EQ(expected, encoded.bytes);
+        EXPECT_EQ(c.problems, encoded.problems);
+    }
+}
+
+TEST_F(EncodeTest, NoLinesOrOnlyEmptyLinesGiveHeaderAndEndMarker)
+{
+    const std::string empty = kHeader + EndMarker();
+    EXPECT_EQ(empty, Encode({}, BasicType("")).bytes);
+    EXPECT_EQ(empty, Encode({"", ""}, BasicType("")).bytes);
+}
+
+TEST_F(EncodeTest, LinkFieldsChainFromTheChosenStartAddress)
+{
+    const int starts[] = {0x0768, 0x0B68, 0x2768, 0x4768};
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        parser.StartAddr = index;
+        const int first = starts[index] + 5 + 1;
+        const int second = first + 5 + 2;
+        const std::string expected =
+            kHeader + testutil::Bytes({first >> 8, first & 0xFF, 0, 20, 0x87, 0}) +
+            testutil::Bytes({second >> 8, second & 0xFF, 0, 10, 'A', 'B', 0}) + EndMarker();
+        // Lines are written in list order, even when their numbers go down; empty lines take no room.
+        EXPECT_EQ(expected, Encode({"20 PRINT", "", "10 AB"}, BasicType("")).bytes);
+    }
+}
+
+TEST_F(EncodeTest, RowsCountEveryTextLine)
+{
+    const Encoded encoded = Encode({"10 A", "", "30 \xE9"}, BasicType(""));
+    EXPECT_EQ(std::vector<Problem>({{3, 3, 30, prErrInvalidChar}}), encoded.problems);
+}
+
+TEST_F(EncodeTest, ClosedOutputWritesNothingButStillRecords)
+{
+    wxArrayString text;
+    text.Add(Latin1("10 \xE9"));
+    PsFileInfo out;
+    PsFileType type;
+    ParseResult result;
+    EXPECT_TRUE(parser.ParseAsciiToBinary(type, text, out, &result));
+    EXPECT_EQ(std::vector<Problem>({{1, 3, 10, prErrInvalidChar}}), Problems(result, "Ascii->Binary"));
+}
+
+TEST_F(EncodeTest, OneLineWritesOnlyThatLine)
+{
+    PsFileInfo out;
+    const wxString path = dir.File("line.bin");
+    ASSERT_TRUE(out.file.Create(path, true));
+    PsFileType type;
+    wxString line = "10 PRINT";
+    wxString empty;
+    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, empty, out, 1, nullptr));
+    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, line, out, 2, nullptr));
+    out.file.Close();
+    const std::string bytes = testutil::ReadFile(path);
+    ASSERT_EQ(6u, bytes.size());
+    EXPECT_EQ(testutil::Bytes({0, 10, 0x87, 0}), bytes.substr(2));
+}
+
+// Encoding then decoding gives the listing back when it is written the way the decoder lists it.
+TEST_F(EncodeTest, RoundTripThroughTheDecoder)
+{
+    const std::vector<std::string> listing = {
+        "10 FOR I=1 TO 10:PRINT\"hi:there\";I:ELSE PRINT SGN(I)",
+        "20 DATA 1,two,\"x:y\":GOTO 10",
+        "30 REM any text, even PRINT \xE9",
+        "40 A$=\"\xC1\":' note",
+        "0 ?USR(ABCDEFGHIJKLMNOPQ)",
+        "65535 DEL 10",
+    };
+    const PsFileType type = BasicType("Machine");
+    const Encoded encoded = Encode(listing, type);
+    EXPECT_TRUE(encoded.problems.empty());
+
+    PsFileInfo info;
+    ASSERT_TRUE(info.file.Open(dir.Write("round.bin", encoded.bytes)));
+    info.file.Seek(3);
+    PsFileType decodeType = type;
+    wxArrayString lines;
+    ParseResult result;
+    EXPECT_TRUE(parser.ReadBinaryToAscii(info, decodeType, lines, &result));
+    EXPECT_EQ(0u, result.GetCount());
+    std::vector<std::string> expected = listing;
+    expected[4] = "0 PRINTUSR(ABCDEFGHIJKLMNOPQ)";   // ? is the second spelling of PRINT
+    EXPECT_EQ(Latin1Lines(expected), ToVector(lines));
+}
+
+TEST(GetLineNumber, NumberAndStartOfText)
+{
+    const unsigned long untouched = 99;
+    struct Case {
+        const char* line;
+        long number;
+        unsigned long start;
+    };
+    const Case cases[] = {
+        {"10 PRINT", 10, 3},
+        {"10", 10, 2},
+        {"12AB", 12, 2},
+        {"PRINT", 0, untouched},
+        {"", 0, untouched},
+        {"PRINT A", 0, 6},
+        {"10:PRINT A", 10, 9},
+        {" PRINT", 0, 1},
+        {"\t-5 X", -5, 4},
+        {"+7 X", 7, 3},
+        {"99999999999999999999 X", LONG_MAX, 21},
+    };
+    for (const Case& c : cases) {
+        unsigned long start = untouched;
+        EXPECT_EQ(c.number, Parse::GetLineNumber(c.line, &start)) << c.line;
+        EXPECT_EQ(c.start, start) << c.line;
+        EXPECT_EQ(c.number, Parse::GetLineNumber(c.line, nullptr)) << c.line;
+    }
+}
+
+TEST(LongToBytes, LowBytesMostSignificantFirst)
+{
+    struct Case {
+        long value;
+        unsigned long len;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {0x0A, 1, {0x0A}},
+        {0x1234, 2, {0x12, 0x34}},
+        {0x1FFFF, 2, {0xFF, 0xFF}},
+        {-1, 2, {0xFF, 0xFF}},
+        {0x123456, 3, {0x12, 0x34, 0x56}},
+        {0x12345678, 4, {0x12, 0x34, 0x56, 0x78}},
+        {0x12345678, 0, {0x12, 0x34, 0x56, 0x78}},
+        {0x12345678, 5, {0x12, 0x34, 0x56, 0x78}},
+    };
+    for (const Case& c : cases) {
+        unsigned char buf[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_TRUE(Parse::LongToBytes(c.value, buf, c.len));
+        std::vector<unsigned char> written(buf, buf + c.bytes.size());
+        EXPECT_EQ(c.bytes, written) << c.value << " len " << c.len;
+        EXPECT_EQ(0xEE, buf[c.bytes.size()]) << "wrote past the field";
+    }
+}
+
+TEST(AscStrToBytes, LowBytesThenZeros)
+{
+    struct Case {
+        wxString text;
+        unsigned long len;
+        long copied;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"AB", 4, 2, {'A', 'B', 0, 0}},
+        {"ABCDE", 4, 4, {'A', 'B', 'C', 'D'}},
+        {"", 3, 0, {0, 0, 0}},
+        {wxString(wxUniChar(0x0141)), 2, 1, {0x41, 0}},
+    };
+    for (const Case& c : cases) {
+        unsigned char buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(c.copied, Parse::AscStrToBytes(c.text, buf, c.len));
+        EXPECT_EQ(c.bytes, std::vector<unsigned char>(buf, buf + c.len));
+    }
+    unsigned char untouched = 0xEE;
+    EXPECT_EQ(0, Parse::AscStrToBytes("A", &untouched, 0));
+    EXPECT_EQ(0xEE, untouched);
+}
