@@ -90,8 +90,11 @@ void CodeMapSection::AddItem(const CodeMapItem* item)
 {
     items.emplace_back(const_cast<CodeMapItem*>(item));
     CodeMapItem* added = items.back().get();
-    if (added->codeLen > 0)
-        byFirstCodeByte[added->code[0]].push_back(added);
+    // An item without a code (a bad code field in the table file) is unreachable: found by its text it
+    // would turn a character or keyword into nothing.
+    if (added->codeLen == 0)
+        return;
+    byFirstCodeByte[added->code[0]].push_back(added);
     if (added->utf8Len > 0)
         byFirstUtf8Byte[static_cast<unsigned char>(added->utf8[0])].push_back(added);
     if (!added->text.empty()) {

@@ -99,6 +99,18 @@ TEST(CodeMapTable, SectionsAreNamedExactlyAndResumed)
     EXPECT_EQ(nullptr, table.FindByCode(Code({0x42}), "", true));
 }
 
+TEST(CodeMapTable, ItemsWithoutACodeAreNeverFound)
+{
+    CodeMapTable table;
+    table.AddSection("");
+    Add(table, {}, "PRINT");
+    Add(table, {}, wxString::FromUTF8("\xC3\xA9"));
+    const unsigned char eAcute[] = {0xC3, 0xA9, 0};
+    EXPECT_EQ(nullptr, table.FindByStr("PRINT", true, "", true)) << "would encode a keyword as nothing";
+    EXPECT_EQ(nullptr, table.FindByBytes(eAcute, "", true)) << "would turn a character into nothing";
+    EXPECT_EQ(2u, table.GetCurrentSection()->GetCount()) << "the items stay in the section";
+}
+
 TEST(CodeMapTable, SearchInAllSectionsTakesTheFirstSectionWithAMatch)
 {
     CodeMapTable table;
