@@ -1,0 +1,95 @@
+// A parser over two small code tables in a temporary application folder, shared by the tests of detection,
+// opening and reloading, and export; plus a builder of tiny intermediate-code files.
+#pragma once
+
+#include "parse.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+#include <wx/arrstr.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace iofixture {
+
+// The common section holds the base keywords; "Extended" adds DEL. A program using DEL therefore decodes
+// cleanly only as "Extended"; one using base keywords only already decodes cleanly with the common section.
+// The keyword of 0xB6 is an arrow, a character that Ascii text cannot hold.
+inline const char* BasicTable()
+{
+    return "[]\n"
+           "80,FOR\n"
+           "82,REM,comment\n"
+           "87,PRINT\n"
+           "[Extended]\n"
+           "B5,DEL\n"
+           "B6,\xE2\x86\x92\n";
+}
+
+// "Plain" maps no character above 0x7F, "Yen" maps 0x5C to the yen sign. Text holding the yen sign
+// therefore converts cleanly only as "Yen".
+inline const char* CharTable()
+{
+    return "[Plain]\n"
+           "41,'A'\n"
+           "[Yen]\n"
+           "5C,'\xC2\xA5'\n";
+}
+
+// An intermediate-code file: the header, each line as link, number, tokens and terminator, then the
+// end-of-program marker.
+inline std::string Program(const std::vector<std::pair<int, std::string>>& lines)
+{
+    std::string bytes = testutil::Bytes({0xFF, 0xFF, 0xFF});
+    int address = 0x2768;
+    for (const auto& line : lines) {
+        address += 5 + static_cast<int>(line.second.size());
+        bytes += testutil::Bytes({address >> 8, address & 0xFF, line.first >> 8, line.first & 0xFF});
+        bytes += line.second;
+        bytes.push_back('\0');
+    }
+    return bytes + testutil::Bytes({0x00, 0x00});
+}
+
+inline std::vector<wxString> ToVector(const wxArrayString& lines)
+{
+    return std::vector<wxString>(lines.begin(), lines.end());
+}
+
+class TablesDir : public testutil::TempDir {
+public:
+    TablesDir() { WriteTables(BasicTable(), CharTable()); }
+};
+
+// A parser whose messages are captured instead of shown.
+class ParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(parser.Init()); }
+
+    std::vector<wxString> Display() const
+    {
+        wxArrayString lines;
+        parser.GetParsedData(lines);
+        return ToVector(lines);
+    }
+
+    // The single message shown so far, checked to be an error box.
+    wxString OnlyError() const
+    {
+        const auto& shown = messages.Messages();
+        EXPECT_EQ(shown.size(), 1u);
+        if (shown.empty())
+            return wxString();
+        EXPECT_EQ(shown.back().type, psErrTypeError);
+        EXPECT_EQ(shown.back().caption, "Error");
+        return shown.back().message;
+    }
+
+    TablesDir dir;
+    Parse parser{dir.Path()};
+    testutil::MessageCapture messages;
+};
+
+}  // namespace iofixture

@@ -1,0 +1,306 @@
+// Tests of the export: output forms, new lines and byte order mark, the report left in the display lines,
+// the refusal of the input file as target, and failing writes.
+#include "io_fixture.h"
+
+#include <wx/filefn.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+using iofixture::ParserTest;
+using iofixture::Program;
+using testutil::Bytes;
+
+namespace {
+
+enum OutForm { toBinary, toAscii, toUtf8 };
+
+struct Settings {
+    int newLineAscii = 0;
+    int newLineUtf8 = 1;
+    bool includeBom = false;
+    int startAddr = 2;
+};
+
+const std::vector<wxString> complete = {L"----- Complete. -----", L""};
+const char yenText[] = "10 PRINT\n20 PRINT \"\xC2\xA5\"";   // UTF-8 text, detected as character type "Yen"
+
+class ExportTest : public ParserTest {
+protected:
+    // The export type as the frame builds it for a menu choice.
+    static PsFileType OutType(OutForm form, const wxString& charType, const wxString& basicType)
+    {
+        PsFileType type;
+        type.SetFlag(psFlagText, form != toBinary);
+        type.SetBasicType(basicType);
+        type.SetCharType(form == toUtf8 ? charType : wxString());
+        return type;
+    }
+
+    void Apply(const Settings& settings)
+    {
+        parser.NewLineAscii = settings.newLineAscii;
+        parser.NewLineUtf8 = settings.newLineUtf8;
+        parser.IncludeBOM = settings.includeBom;
+        parser.StartAddr = settings.startAddr;
+    }
+
+    // Opens the target, exports and closes, as the frame does; the result of ExportData.
+    bool ExportTo(const wxString& target, PsFileType type)
+    {
+        if (!parser.OpenOutFile(target, type)) {
+            ADD_FAILURE() << "the target was refused: " << target;
+            return false;
+        }
+        const bool exported = parser.ExportData();
+        parser.CloseOutFile();
+        return exported;
+    }
+
+    void ExpectReportOnly(size_t problems)
+    {
+        const std::vector<wxString> shown = Display();
+        ASSERT_EQ(shown.size(), problems + 3);
+        EXPECT_EQ(shown.front(), "----- Result Report -----");
+        EXPECT_EQ(shown[problems + 1], "-------------------------");
+        EXPECT_EQ(shown.back(), "");
+    }
+};
+
+struct ExportCase {
+    const char* name;
+    std::string input;
+    Settings settings;
+    OutForm form;
+    const char* charType;
+    const char* basicType;
+    std::string output;
+    bool result;
+};
+
+Settings With(int newLineAscii, int newLineUtf8, bool includeBom, int startAddr = 2)
+{
+    Settings settings;
+    settings.newLineAscii = newLineAscii;
+    settings.newLineUtf8 = newLineUtf8;
+    settings.includeBom = includeBom;
+    settings.startAddr = startAddr;
+    return settings;
+}
+
+TEST_F(ExportTest, WritesTheChosenForm)
+{
+    const ExportCase cases[] = {
+        {"Ascii text begins with a new line", "10 A\xFF\n20 B", With(0, 1, false), toAscii, "", "",
+         "\r10 A\xFF\r20 B\r", true},
+        {"Ascii text whose first line is empty gets no further new line in front", "  \n10 A\xFF",
+         With(1, 1, false), toAscii, "", "", "\n10 A\xFF\n", true},
+        {"Ascii to Ascii trims lines, drops empty ones and changes the new lines",
+         "  10 A\xFF  \r\n\r\n\t20 B\n", With(2, 1, false), toAscii, "", "", "\r\n10 A\xFF\r\n20 B\r\n",
+         true},
+        {"Ascii text of no lines is empty", "\n\n", With(0, 1, true), toAscii, "", "", "", true},
+        {"UTF-8 text of no lines with a mark is the mark", "\n\n", With(0, 1, true), toUtf8, "Plain", "",
+         "\xEF\xBB\xBF", true},
+        {"UTF-8 text of no lines without a mark is empty", "\n\n", With(0, 1, false), toUtf8, "Plain", "",
+         "", true},
+        {"every UTF-8 line ends in CR LF, the last one too", yenText, With(0, 2, false), toUtf8, "Yen", "",
+         "10 PRINT\r\n20 PRINT \"\xC2\xA5\"\r\n", true},
+        {"UTF-8 text with a mark and no leading new line", yenText, With(0, 1, true), toUtf8, "Yen", "",
+         "\xEF\xBB\xBF" "10 PRINT\n20 PRINT \"\xC2\xA5\"\n", true},
+        {"UTF-8 text re-encoded through another character type", yenText, With(0, 1, false), toUtf8,
+         "Plain", "", "10 PRINT\n20 PRINT \"\\\"\n", true},
+        {"UTF-8 text to Ascii text never carries a mark", yenText, With(0, 1, true), toAscii, "", "",
+         "\r10 PRINT\r20 PRINT \"\\\"\r", true},
+        {"Ascii text to UTF-8 text", "10 \\\xFF\n", With(0, 1, false), toUtf8, "Yen", "",
+         "10 \xC2\xA5\xC3\xBF\n", true},
+        {"intermediate code to Ascii text with the chosen BASIC type",
+         Program({{10, "\x87 1"}, {20, "\xB5"}}), With(0, 1, false), toAscii, "", "Extended",
+         "\r10 PRINT 1\r20 DEL\r", true},
+        {"intermediate code to UTF-8 text", Program({{10, "\x87 \"\\\""}}), With(0, 1, false), toUtf8, "Yen",
+         "", "10 PRINT \"\xC2\xA5\"\n", true},
+        {"text to intermediate code from start address 2", "10 PRINT 1\n", With(0, 1, false), toBinary, "",
+         "", Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x70, 0x00, 0x0A, 0x87, 0x20, 0x31, 0x00, 0x00, 0x00}), true},
+        {"text to intermediate code from start address 0", "10 PRINT 1\n", With(0, 1, false, 0), toBinary,
+         "", "", Bytes({0xFF, 0xFF, 0xFF, 0x07, 0x70, 0x00, 0x0A, 0x87, 0x20, 0x31, 0x00, 0x00, 0x00}), true},
+        {"UTF-8 text to intermediate code with the BASIC type chosen at export", "10 DEL \"\xC2\xA5\"",
+         With(0, 1, false), toBinary, "", "Extended",
+         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x72, 0x00, 0x0A, 0xB5, 0x20, 0x22, 0x5C, 0x22, 0x00, 0x00, 0x00}),
+         true},
+        {"intermediate code to intermediate code converts nothing", Program({{10, "\x87"}}),
+         With(0, 1, false), toBinary, "", "", "", false},
+    };
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
+        Apply(c.settings);
+        EXPECT_EQ(ExportTo(dir.File("out.dat"), OutType(c.form, c.charType, c.basicType)), c.result);
+        EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
+        EXPECT_EQ(Display(), complete);
+        EXPECT_TRUE(messages.Messages().empty());
+        parser.CloseDataFile();
+    }
+}
+
+TEST_F(ExportTest, ReadsTheInputAsChosenInThePanel)
+{
+    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", yenText)));
+    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, wxString()));
+    EXPECT_TRUE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "")));
+    EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r20 PRINT \"\xC2\xA5\"\r");
+}
+
+TEST_F(ExportTest, ReportsConversionProblemsInsteadOfComplete)
+{
+    const struct {
+        const char* name;
+        std::string input;
+        const char* sourceCharType;   // read the UTF-8 input in this character type; empty: as detected
+        OutForm form;
+        size_t problems;
+        std::string output;
+    } cases[] = {
+        {"UTF-8 text in a character type that does not fit", yenText, "Plain", toAscii, 2,
+         "\r10 PRINT\r20 PRINT \"\xC2\xA5\"\r"},
+        {"a character the encoder does not know", "10 PRINT \xE9", "", toBinary, 1,
+         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x70, 0x00, 0x0A, 0x87, 0x20, 0xE9, 0x00, 0x00, 0x00})},
+        {"an invalid BASIC code", Program({{10, "A\xC1"}}), "", toAscii, 1, "\r10 A\xC1\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
+        if (*c.sourceCharType) {
+            ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, c.sourceCharType));
+        }
+        EXPECT_FALSE(ExportTo(dir.File("out.dat"), OutType(c.form, "", "Extended")));
+        ExpectReportOnly(c.problems);
+        EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
+        EXPECT_TRUE(messages.Messages().empty());
+        parser.CloseDataFile();
+    }
+}
+
+TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
+{
+    const std::string input = "10 PRINT\n";
+    const wxString inputPath = dir.Write("in.txt", input);
+    ASSERT_TRUE(wxMkdir(dir.File("sub")));
+    ASSERT_EQ(link(inputPath.fn_str(), dir.File("hard.txt").fn_str()), 0);
+    ASSERT_EQ(symlink(inputPath.fn_str(), dir.File("soft.txt").fn_str()), 0);
+    ASSERT_TRUE(parser.OpenDataFile(inputPath));
+    const std::vector<wxString> shownBefore = Display();
+
+    const char* const sameFile = "Cannot specify the same file.";
+    const char* const cannotWrite = "Cannot write file.";
+    const struct {
+        const char* name;
+        wxString path;
+        const char* message;
+        int location;
+        const char* openedBasicType;   // the export's BASIC type is taken over once the name is accepted
+    } cases[] = {
+        {"the same path", inputPath, sameFile, 393, ""},
+        {"with ./", dir.Path() + "./in.txt", sameFile, 393, ""},
+        {"with ..", dir.Path() + "sub/../in.txt", sameFile, 393, ""},
+        {"a hard link", dir.File("hard.txt"), sameFile, 393, ""},
+        {"a symbolic link", dir.File("soft.txt"), sameFile, 393, ""},
+        {"its folder does not exist", dir.File("missing/out.txt"), cannotWrite, 402, "Extended"},
+        {"it is a folder", dir.File("sub"), cannotWrite, 402, "Extended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::MessageCapture captured;
+        parser.GetOpenedDataTypePtr()->SetBasicType(wxString());
+        PsFileType type = OutType(toAscii, "", "Extended");
+        EXPECT_FALSE(parser.OpenOutFile(c.path, type));
+        ASSERT_EQ(captured.Messages().size(), 1u);
+        EXPECT_EQ(captured.Messages()[0].message, c.message);
+        EXPECT_EQ(parser.GetErrInfo().location, c.location);
+        EXPECT_EQ(parser.GetOpenedBasicType(), c.openedBasicType);
+        EXPECT_EQ(testutil::ReadFile(inputPath), input);
+        EXPECT_EQ(Display(), shownBefore);
+    }
+    EXPECT_FALSE(wxFileExists(dir.File("missing/out.txt")));
+    EXPECT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
+    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+}
+
+TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "/dev/full is not available";
+    const struct {
+        const char* name;
+        std::string input;
+        OutForm form;
+        size_t problems;
+    } cases[] = {
+        {"Ascii text", "10 PRINT\n", toAscii, 0},
+        {"UTF-8 text", "10 PRINT\n", toUtf8, 0},
+        {"intermediate code", "10 PRINT\n", toBinary, 0},
+        {"with conversion problems the report stays", Program({{10, "A\xC1"}}), toAscii, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::MessageCapture captured;
+        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
+        PsFileType type = OutType(c.form, "Plain", "Extended");
+        ASSERT_TRUE(parser.OpenOutFile("/dev/full", type));
+        EXPECT_FALSE(parser.ExportData());
+        parser.CloseOutFile();
+        ASSERT_EQ(captured.Messages().size(), 1u);
+        EXPECT_EQ(captured.Messages()[0].message, "Cannot write file.");
+        EXPECT_EQ(captured.Messages()[0].type, psErrTypeError);
+        EXPECT_EQ(parser.GetErrInfo().location, 410);
+        if (c.problems == 0) {
+            EXPECT_TRUE(Display().empty());
+        } else {
+            ExpectReportOnly(c.problems);
+        }
+        parser.CloseDataFile();
+    }
+}
+
+TEST_F(ExportTest, ALineThatAsciiTextCannotHoldIsAFailedWrite)
+{
+    // The keyword of 0xB6 is an arrow: line 20 cannot be written as Ascii text, the others still are.
+    const std::string program = Program({{10, "\x87"}, {20, "\xB6"}, {30, "\x87"}});
+    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.bin", program)));
+    EXPECT_FALSE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "Extended")));
+    EXPECT_EQ(OnlyError(), "Cannot write file.");
+    EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r\r30 PRINT\r");
+    EXPECT_TRUE(Display().empty());
+}
+
+TEST_F(ExportTest, OverwritesAnotherFileCompletelyAndKeepsTheInputOpen)
+{
+    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", "10 PRINT\n")));
+    const wxString target = dir.Write("old.txt", std::string(1000, 'x'));
+    EXPECT_TRUE(ExportTo(target, OutType(toUtf8, "Plain", "")));
+    EXPECT_EQ(testutil::ReadFile(target), "10 PRINT\n");
+    EXPECT_EQ(Display(), complete);
+
+    EXPECT_TRUE(parser.IsOpenedDataFile());
+    ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
+    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+}
+
+TEST_F(ExportTest, OffersTheInputNameWithoutFolderAndExtension)
+{
+    const struct {
+        const char* file;
+        const char* base;
+    } cases[] = {
+        {"prog.bas", "prog"},
+        {"game.v2.bin", "game.v2"},
+        {"noext", "noext"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(parser.OpenDataFile(dir.Write(c.file, "10 PRINT\n")));
+        EXPECT_EQ(parser.GetFileNameBase(), c.base);
+    }
+}
+
+}  // namespace
