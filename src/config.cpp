@@ -1,0 +1,120 @@
+// Reading and writing the settings file through wxFileConfig: every key with its initial value and the
+// range it is accepted in is listed once below.
+#include "config.h"
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include <memory>
+
+namespace {
+
+struct NumberKey {
+    const char* name;
+    int initial;
+    int min;
+    int max;
+};
+
+const char* const keyPath = "Path";
+const NumberKey keyNewLineAscii = {"NewLineAscii", 0, 0, 2};
+const NumberKey keyNewLineUtf8 = {"NewLineUtf8", 1, 0, 2};
+const char* const keyIncludeBOM = "IncludeBOM";
+const bool initialIncludeBOM = false;
+const NumberKey keyStartAddr = {"StartAddr", 2, 0, 3};
+const char* const keyFontName = "FontName";
+const NumberKey keyFontSize = {"FontSize", 10, 1, 99};
+
+// Opens the file itself (relative names against the working directory), values stored verbatim.
+std::unique_ptr<wxFileConfig> OpenSettingsFile(const wxString& fileName)
+{
+    return std::make_unique<wxFileConfig>(
+        wxEmptyString, wxEmptyString, fileName, wxEmptyString,
+        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
+}
+
+// Silences the toolkit while it reads or writes the settings file: its complaints about an unreadable or
+// malformed file would pop up boxes of their own (and, in builds with debug checks, a line without a key
+// trips one of them), while a bad file simply leaves the settings as they are.
+class QuietSettingsFile {
+public:
+    QuietSettingsFile() : previousAssertHandler(wxSetAssertHandler(nullptr)) {}
+    ~QuietSettingsFile() { wxSetAssertHandler(previousAssertHandler); }
+    QuietSettingsFile(const QuietSettingsFile&) = delete;
+    QuietSettingsFile& operator=(const QuietSettingsFile&) = delete;
+
+private:
+    wxLogNull noLog;
+    wxAssertHandler_t previousAssertHandler;
+};
+
+// A missing key or one that is not a number leaves `value` as it is; so does a number out of range.
+void ReadInRange(const wxFileConfig& file, const NumberKey& key, int& value)
+{
+    long number = value;
+    if (file.Read(key.name, &number, value) && number >= key.min && number <= key.max)
+        value = static_cast<int>(number);
+}
+
+}  // namespace
+
+Config::Config()
+    : NewLineAscii(keyNewLineAscii.initial),
+      NewLineUtf8(keyNewLineUtf8.initial),
+      IncludeBOM(initialIncludeBOM),
+      StartAddr(keyStartAddr.initial),
+      FontSize(keyFontSize.initial)
+{
+    SetDefaultFontName();
+}
+
+void Config::SetDefaultFontName()
+{
+    FontName.clear();
+    FontSize = keyFontSize.initial;
+}
+
+void Config::SetFileName(const wxString& path)
+{
+    fileName = path;
+}
+
+void Config::Load(const wxString& path)
+{
+    SetFileName(path);
+    Load();
+}
+
+void Config::Load()
+{
+    if (fileName.empty())
+        return;
+    QuietSettingsFile quiet;
+    auto file = OpenSettingsFile(fileName);
+    file->Read(keyPath, &Path, Path);
+    ReadInRange(*file, keyNewLineAscii, NewLineAscii);
+    ReadInRange(*file, keyNewLineUtf8, NewLineUtf8);
+    // Read as a number so that any value other than 0 means true, without the toolkit's warning.
+    long includeBom = IncludeBOM ? 1 : 0;
+    if (file->Read(keyIncludeBOM, &includeBom, includeBom))
+        IncludeBOM = includeBom != 0;
+    ReadInRange(*file, keyStartAddr, StartAddr);
+    file->Read(keyFontName, &FontName, FontName);
+    ReadInRange(*file, keyFontSize, FontSize);
+}
+
+void Config::Save()
+{
+    if (fileName.empty())
+        return;
+    QuietSettingsFile quiet;
+    auto file = OpenSettingsFile(fileName);
+    file->Write(keyPath, Path);
+    file->Write(keyNewLineAscii.name, NewLineAscii);
+    file->Write(keyNewLineUtf8.name, NewLineUtf8);
+    file->Write(keyIncludeBOM, IncludeBOM);
+    file->Write(keyStartAddr.name, StartAddr);
+    file->Write(keyFontName, FontName);
+    file->Write(keyFontSize.name, FontSize);
+    // Destroying the object writes the file.
+}

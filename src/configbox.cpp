@@ -1,0 +1,115 @@
+// The Configure dialog: builds its controls and moves the four output settings into and out of them.
+#include "configbox.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/intl.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(ConfigBox, wxDialog)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+enum {
+    ID_ASCII_CR = 1,   // ids 1 to 3: the Ascii text row, 4 to 6: the UTF-8 text row
+    ID_INCLUDE_BOM = 7,
+    ID_START_ADDR = 8,
+};
+
+const int cellBorder = 4;
+
+}  // namespace
+
+ConfigBox::ConfigBox(wxWindow* parent, int id)
+    : wxDialog(parent, id, _("Configure")), NewLineAscii(0), NewLineUtf8(0), IncludeBOM(false), StartAddr(0)
+{
+    const wxSizerFlags cell = wxSizerFlags(0).Expand().Border(wxALL, cellBorder);
+    auto* boxSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Output file"));
+    wxStaticBox* box = boxSizer->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(4, 2, 0, 0);
+
+    const wxString rowLabels[2] = {_("Ascii text"), _("UTF-8 text")};
+    const wxString choiceLabels[NewLineChoices] = {_("CR"), _("LF"), _("CR+LF")};
+    for (int row = 0; row < 2; ++row) {
+        grid->Add(new wxStaticText(box, wxID_ANY, rowLabels[row]), cell);
+        auto* choices = new wxBoxSizer(wxHORIZONTAL);
+        for (int choice = 0; choice < NewLineChoices; ++choice) {
+            const int index = row * NewLineChoices + choice;
+            radioButtons[index] = new wxRadioButton(box, ID_ASCII_CR + index, choiceLabels[choice],
+                                                    wxDefaultPosition, wxDefaultSize, choice == 0 ? wxRB_GROUP : 0);
+            choices->Add(radioButtons[index], cell);
+        }
+        grid->Add(choices, cell);
+    }
+
+    grid->Add(new wxStaticText(box, wxID_ANY, wxEmptyString), cell);
+    bomCheck = new wxCheckBox(box, ID_INCLUDE_BOM, _("Include BOM"));
+    grid->Add(bomCheck, cell);
+
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Start address")), cell);
+    startAddrCombo = new wxComboBox(box, ID_START_ADDR, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                    nullptr, wxCB_DROPDOWN | wxCB_READONLY);
+    grid->Add(startAddrCombo, cell);
+
+    boxSizer->Add(grid, cell);
+
+    auto* topSizer = new wxBoxSizer(wxVERTICAL);
+    topSizer->Add(boxSizer, wxSizerFlags(0));
+    topSizer->Add(CreateButtonSizer(wxOK | wxCANCEL), cell);
+    SetSizerAndFit(topSizer);
+}
+
+int ConfigBox::ShowModal()
+{
+    init_dialog();
+    const int result = wxDialog::ShowModal();
+    if (result == wxID_OK)
+        term_dialog();
+    return result;
+}
+
+void ConfigBox::AddStartAddrItems(const int* addrs, unsigned long count)
+{
+    if (count == 0)
+        return;
+    startAddrCombo->Clear();
+    for (unsigned long i = 0; i < count; ++i)
+        startAddrCombo->Insert(wxString::Format("&H%04X", addrs[i]), i);
+    startAddrCombo->SetSelection(StartAddr >= 0 && static_cast<unsigned long>(StartAddr) < count ? StartAddr : 0);
+}
+
+void ConfigBox::init_dialog()
+{
+    SelectNewLine(0, NewLineAscii);
+    SelectNewLine(NewLineChoices, NewLineUtf8);
+    bomCheck->SetValue(IncludeBOM);
+    if (StartAddr >= 0 && static_cast<unsigned int>(StartAddr) < startAddrCombo->GetCount())
+        startAddrCombo->SetSelection(StartAddr);
+}
+
+void ConfigBox::term_dialog()
+{
+    NewLineAscii = SelectedNewLine(0, NewLineAscii);
+    NewLineUtf8 = SelectedNewLine(NewLineChoices, NewLineUtf8);
+    IncludeBOM = bomCheck->GetValue();
+    StartAddr = startAddrCombo->GetSelection();
+}
+
+void ConfigBox::SelectNewLine(int first, int index)
+{
+    if (index >= 0 && index < NewLineChoices)
+        radioButtons[first + index]->SetValue(true);
+}
+
+int ConfigBox::SelectedNewLine(int first, int current) const
+{
+    for (int choice = 0; choice < NewLineChoices; ++choice) {
+        if (radioButtons[first + choice]->GetValue())
+            return choice;
+    }
+    return current;
+}

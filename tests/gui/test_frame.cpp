@@ -1,0 +1,555 @@
+// The main frame: title and menu states with no file, with each kind of file and after closing; opening
+// by the Open command and by drops, refused files, exports, the Configure and About commands, Exit, and
+// the message boxes of the engine's errors.
+#include "guitest.h"
+
+#include "configbox.h"
+#include "parse.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+using namespace guitest;
+
+namespace {
+
+const wxString blockA = wxString::FromUTF8("\xE2\x96\x88");   // 80 in "Screen A"
+const wxString blockB = wxString::FromUTF8("\xE2\x96\x92");   // 80 in "Screen B"
+
+const wxString openWildcard =
+    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.bin;*.bas;*.txt;*.dat|All files (*.*)|*.*";
+const wxString asciiWildcard = "ASCII file (*.bas)|*.bas|All files (*.*)|*.*";
+const wxString utf8Wildcard = "TEXT file (*.txt)|*.txt|All files (*.*)|*.*";
+const wxString basicWildcard = "BASIC file (*.bin)|*.bin|All files (*.*)|*.*";
+const long saveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
+enum class Form { Binary, Ascii, Utf8 };
+
+// What the window shows for each kind of opened file.
+struct OpenCase {
+    const char* name;
+    const char* fileName;
+    std::string bytes;
+    Form form;
+    const char* basicType;   // label selected in the BASIC type list
+    const char* charType;    // label selected in the character type list (UTF-8 text only)
+    const char* displayType;
+    wxString text;
+};
+
+const OpenCase openCases[] = {
+    {"IntermediateCode", "prog.bin", TokenisedProgram(), Form::Binary, "Extended", nullptr, "Screen A",
+     "10 PRINT \"HI\"\n20 DEL\n"},
+    {"AsciiText", "prog.bas", "10 PRINT \"\x80\"\r\n", Form::Ascii, "ROM BASIC", nullptr, "Screen A",
+     "10 PRINT \"" + blockA + "\"\n"},
+    {"Utf8TextOfTheFirstType", "first.txt", "10 PRINT \"\xE2\x96\x88\"\n", Form::Utf8, "ROM BASIC", "Screen A",
+     "Screen A", "10 PRINT \"" + blockA + "\"\n"},
+    {"Utf8TextOfTheSecondType", "second.txt", "  10 PRINT \"\xE2\x96\x92\"\n", Form::Utf8, "ROM BASIC", "Screen B",
+     "Screen B", "10 PRINT \"" + blockB + "\"\n"},
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenedFile : public WindowTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenedFile, TitleMenusAndControlsFollowTheFileForm)
+{
+    const OpenCase& c = GetParam();
+    const wxString path = files.Write(c.fileName, c.bytes);
+    OpenByDialog(path);
+
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+    EXPECT_EQ("tokenar - " + path, Frame()->GetTitle());
+    EXPECT_EQ(path, TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
+    EXPECT_EQ(c.text, Text());
+
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+    EXPECT_EQ(c.form != Form::Binary, MenuEnabled(TokenarFrame::IDM_EXPORT_BASIC));
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_EXPORT_ASCII));
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_EXPORT_UTF8));
+
+    const bool text = c.form != Form::Binary;
+    EXPECT_EQ(!text, Radio(TokenarPanel::ID_BINARY)->IsEnabled());
+    EXPECT_EQ(c.form == Form::Binary, Radio(TokenarPanel::ID_BINARY)->GetValue());
+    EXPECT_EQ(text, Radio(TokenarPanel::ID_ASCII)->IsEnabled());
+    EXPECT_EQ(c.form == Form::Ascii, Radio(TokenarPanel::ID_ASCII)->GetValue());
+    EXPECT_EQ(text, Radio(TokenarPanel::ID_UTF8)->IsEnabled());
+    EXPECT_EQ(c.form == Form::Utf8, Radio(TokenarPanel::ID_UTF8)->GetValue());
+    EXPECT_EQ(text, List(TokenarPanel::ID_CHAR_TYPE)->IsEnabled());
+    if (c.charType) {
+        EXPECT_EQ(c.charType, List(TokenarPanel::ID_CHAR_TYPE)->GetStringSelection());
+    }
+    EXPECT_EQ(c.basicType, List(TokenarPanel::ID_BASIC_TYPE)->GetStringSelection());
+    EXPECT_EQ(c.displayType, List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetStringSelection());
+}
+
+TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndKeepsTheText)
+{
+    const OpenCase& c = GetParam();
+    OpenByDialog(files.Write(c.fileName, c.bytes));
+    SendMenu(TokenarFrame::IDM_CLOSE);
+
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
+    for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
+                   TokenarFrame::IDM_EXPORT_UTF8})
+        EXPECT_FALSE(MenuEnabled(id)) << id;
+    for (int id : {TokenarPanel::ID_BINARY, TokenarPanel::ID_ASCII, TokenarPanel::ID_UTF8}) {
+        EXPECT_FALSE(Radio(id)->IsEnabled()) << id;
+        EXPECT_FALSE(Radio(id)->GetValue()) << id;
+    }
+    EXPECT_FALSE(List(TokenarPanel::ID_CHAR_TYPE)->IsEnabled());
+    EXPECT_EQ("", TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
+    EXPECT_EQ(c.text, Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OpenedFile, testing::ValuesIn(openCases),
+                         [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
+{
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_EQ(wxSize(640, 480), Frame()->GetSize());
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_EQ(Frame(), App().GetTopWindow());
+    ASSERT_EQ(1u, Frame()->GetIcons().GetIconCount());
+    EXPECT_EQ(wxSize(64, 64), Frame()->GetIcons().GetIconByIndex(0).GetSize());
+    for (int id : {static_cast<int>(TokenarFrame::IDM_OPEN), static_cast<int>(TokenarFrame::IDM_EXPORT), static_cast<int>(wxID_EXIT),
+                   static_cast<int>(TokenarFrame::IDM_CONFIGURE), static_cast<int>(TokenarFrame::IDM_ABOUT)})
+        EXPECT_TRUE(MenuEnabled(id)) << id;
+    for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
+                   TokenarFrame::IDM_EXPORT_UTF8})
+        EXPECT_FALSE(MenuEnabled(id)) << id;
+
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_EQ(3u, bar->GetMenuCount());
+    EXPECT_EQ("&File", bar->GetMenuLabel(0));
+    EXPECT_EQ("&Other", bar->GetMenuLabel(1));
+    EXPECT_EQ("&Help", bar->GetMenuLabel(2));
+    const wxMenuItemList& fileItems = bar->GetMenu(0)->GetMenuItems();
+    std::vector<int> ids;
+    for (const wxMenuItem* item : fileItems)
+        ids.push_back(item->GetId());
+    EXPECT_EQ((std::vector<int>{TokenarFrame::IDM_OPEN, TokenarFrame::IDM_CLOSE, wxID_SEPARATOR,
+                                TokenarFrame::IDM_EXPORT, wxID_SEPARATOR, wxID_EXIT}),
+              ids);
+}
+
+TEST_F(WindowTest, OpeningTheFileMenuRefreshesOnlyItsItems)
+{
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    bar->Enable(TokenarFrame::IDM_CLOSE, true);
+    wxMenuEvent otherMenu(wxEVT_MENU_OPEN, 0, bar->GetMenu(1));
+    Frame()->ProcessWindowEvent(otherMenu);
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+
+    wxMenuEvent fileMenu(wxEVT_MENU_OPEN, 0, bar->GetMenu(0));
+    Frame()->ProcessWindowEvent(fileMenu);
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+}
+
+TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing)
+{
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN), AnswerFileDialog({"Open file", "", "", openWildcard, wxFD_OPEN, ""}));
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string bytes;
+    bool missing;   // the file is gone by the time it is opened
+    const char* message;
+};
+
+const RefusedCase refusedCases[] = {
+    {"Empty", "", false, "File is empty."},
+    {"Protected", testutil::Bytes({0xFE, 0x00, 0x10}), false, "File is probably encrypted."},
+    {"ControlCode", testutil::Bytes({0x01, 0x41, 0x42}), false, "File is probably no BASIC data."},
+    {"Missing", "", true, "File not found."},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedFile : public WindowTest, public testing::WithParamInterface<RefusedCase> {
+protected:
+    wxString RefusedPath()
+    {
+        wxMkdir(files.File("other"));
+        return files.Write("other/refused.bas", GetParam().bytes);
+    }
+    // The file that was picked is gone when the program opens it.
+    void RemoveIfMissing(const wxString& path) const
+    {
+        if (GetParam().missing)
+            wxRemoveFile(path);
+    }
+};
+
+TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
+{
+    const wxString first = files.Write("prog.bin", TokenisedProgram());
+    OpenByDialog(first);
+    const wxString refused = RefusedPath();
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN),
+                  (Answer<wxFileDialog>([this, &refused](wxFileDialog* dialog) {
+                      const int answer = Choose(dialog, refused);
+                      RemoveIfMissing(refused);
+                      return answer;
+                  })));
+
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ("Error", Messages()[0].caption);
+    EXPECT_EQ(GetParam().message, Messages()[0].message);
+    EXPECT_EQ("tokenar - " + first, Frame()->GetTitle());
+    EXPECT_EQ(first, TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+    EXPECT_EQ(testutil::ReadFile(first), TokenisedProgram());
+
+    // The refused file's folder is where the next dialogs start.
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII),
+                  AnswerFileDialog({"Export file", files.File("other/"), "prog.bas", asciiWildcard, saveStyle, ""}));
+}
+
+TEST_P(RefusedFile, ADropLeavesTheWindowWithoutAFile)
+{
+    OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
+    const wxString refused = RefusedPath();
+    RemoveIfMissing(refused);
+    Drop(TokenarPanel::ID_TEXT_INFO, wxArrayString(1, &refused));
+
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ(GetParam().message, Messages()[0].message);
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+    EXPECT_FALSE(Radio(TokenarPanel::ID_BINARY)->IsEnabled());
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, testing::ValuesIn(refusedCases),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST_F(WindowTest, ADroppedFolderOrUnreadableFileGetsOneMessageAndNoFileState)
+{
+    wxMkdir(files.File("folder"));
+    for (const wxString& path : {files.File("folder"), wxString("/proc/self/mem")}) {
+        OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
+        const size_t before = Messages().size();
+        Drop(TokenarPanel::ID_FILE_NAME, wxArrayString(1, &path));
+        EXPECT_EQ(before + 1, Messages().size()) << path;
+        EXPECT_EQ("tokenar", Frame()->GetTitle()) << path;
+        EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile()) << path;
+    }
+}
+
+TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
+{
+    const wxString first = files.Write("first.txt", "10 PRINT\n");
+    wxArrayString dropped;
+    dropped.push_back(first);
+    dropped.push_back(files.Write("second.bin", TokenisedProgram()));
+    dropped.push_back(files.Write("third.bas", "\x80\n"));
+    for (int control : {TokenarPanel::ID_TEXT_INFO, TokenarPanel::ID_FILE_NAME}) {
+        Drop(control, dropped);
+        EXPECT_EQ("tokenar - " + first, Frame()->GetTitle()) << control;
+        EXPECT_EQ("10 PRINT\n", Text()) << control;
+    }
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+}
+
+TEST_F(WindowTest, AnEmptyDropChangesNothingAndOnlyTheTwoTextFieldsTakeDrops)
+{
+    const wxString path = files.Write("prog.bin", TokenisedProgram());
+    OpenByDialog(path);
+    Drop(TokenarPanel::ID_TEXT_INFO, wxArrayString());
+    EXPECT_EQ("tokenar - " + path, Frame()->GetTitle());
+
+    for (int id = TokenarPanel::ID_BINARY; id <= TokenarPanel::ID_FONT_BUTTON; ++id)
+        EXPECT_EQ(nullptr, Panel()->FindWindow(id)->GetDropTarget()) << id;
+    EXPECT_EQ(nullptr, Panel()->GetDropTarget());
+}
+
+// Exports of the two-line program: 10 PRINT "HI" and 20 DEL.
+class Export : public WindowTest {
+protected:
+    wxString Open(const char* name, const std::string& bytes)
+    {
+        const wxString path = files.Write(name, bytes);
+        OpenByDialog(path);
+        return path;
+    }
+    void ExportTo(int kind, const FileDialogAnswer& answer)
+    {
+        wxTEST_DIALOG(SendMenu(kind), AnswerFileDialog(answer));
+    }
+    std::string Output(const char* name) const { return testutil::ReadFile(files.File(name)); }
+
+    const wxString complete = "----- Complete. -----\n\n";
+};
+
+TEST_F(Export, AsciiTextOfAnIntermediateFileUsesTheConfiguredNewLine)
+{
+    Open("prog.bin", TokenisedProgram());
+    ExportTo(TokenarFrame::IDM_EXPORT_ASCII,
+             {"Export file", files.Path(), "prog.bas", asciiWildcard, saveStyle, files.File("out.bas")});
+    EXPECT_EQ("\r10 PRINT \"HI\"\r20 DEL\r", Output("out.bas"));
+    EXPECT_EQ(complete, Text());
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
+                      wxDynamicCast(box->FindWindow(3), wxRadioButton)->SetValue(true);   // Ascii: CR+LF
+                      return static_cast<int>(wxID_OK);
+                  })));
+    ExportTo(TokenarFrame::IDM_EXPORT_ASCII,
+             {"Export file", files.Path(), "prog.bas", asciiWildcard, saveStyle, files.File("crlf.bas")});
+    EXPECT_EQ("\r\n10 PRINT \"HI\"\r\n20 DEL\r\n", Output("crlf.bas"));
+}
+
+TEST_F(Export, Utf8TextAsksForTheCharacterTypeFirstAndRemembersIt)
+{
+    Open("block.bin", TokenisedBlockProgram());
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_UTF8),
+                  (Answer<CharTypeBox>([](CharTypeBox* box) {
+                      auto* types = wxDynamicCast(box->FindWindow(1), wxComboBox);
+                      EXPECT_EQ("Screen A", types->GetStringSelection());
+                      types->SetSelection(1);
+                      return static_cast<int>(wxID_OK);
+                  })),
+                  AnswerFileDialog({"Export file", files.Path(), "block.txt", utf8Wildcard, saveStyle,
+                                    files.File("block.txt")}));
+    EXPECT_EQ(("10 PRINT \"" + blockB + "\"\n").utf8_str().data(), Output("block.txt"));
+    EXPECT_EQ(complete, Text());
+
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_UTF8),
+                  (Answer<CharTypeBox>([](CharTypeBox* box) {
+                      EXPECT_EQ("Screen B", wxDynamicCast(box->FindWindow(1), wxComboBox)->GetStringSelection());
+                      return static_cast<int>(wxID_OK);
+                  })),
+                  AnswerFileDialog({"Export file", files.Path(), "block.txt", utf8Wildcard, saveStyle, ""}));
+}
+
+TEST_F(Export, IntermediateCodeOfATextFileUsesTheSelectedBasicTypeAndStartAddress)
+{
+    Open("prog.txt", "10 PRINT \"HI\"\n20 DEL\n");
+    ExportTo(TokenarFrame::IDM_EXPORT_BASIC,
+             {"Export file", files.Path(), "prog.bin", basicWildcard, saveStyle, files.File("rom.bin")});
+    // ROM BASIC knows no DEL: its letters stay characters. The first line lies at &H2768.
+    EXPECT_EQ(testutil::Bytes({0x27, 0x73, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
+                               0x27, 0x7B, 0x00, 0x14, 0x44, 0x45, 0x4C, 0x00, 0x00, 0x00}),
+              Output("rom.bin").substr(3));
+    EXPECT_EQ('\xFF', Output("rom.bin")[0]);
+
+    ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 1);
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
+                      wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(0);   // &H0768
+                      return static_cast<int>(wxID_OK);
+                  })));
+    ExportTo(TokenarFrame::IDM_EXPORT_BASIC,
+             {"Export file", files.Path(), "prog.bin", basicWildcard, saveStyle, files.File("ext.bin")});
+    EXPECT_EQ(testutil::Bytes({0x07, 0x73, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
+                               0x07, 0x79, 0x00, 0x14, 0xB5, 0x00, 0x00, 0x00}),
+              Output("ext.bin").substr(3));
+    EXPECT_EQ(complete, Text());
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+}
+
+TEST_F(Export, IntermediateCodeCannotBeExportedToItsOwnForm)
+{
+    Open("prog.bin", TokenisedProgram());
+    Frame()->ExportFile(TokenarFrame::IDM_EXPORT_BASIC);   // no dialog may appear
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+}
+
+TEST_F(Export, WithNoFileOpenNothingIsAsked)
+{
+    for (int kind : {TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII, TokenarFrame::IDM_EXPORT_UTF8})
+        Frame()->ExportFile(kind);
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+}
+
+TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
+{
+    const wxString input = Open("prog.bin", TokenisedProgram());
+    wxMkdir(files.File("sub"));
+    wxMkdir(files.File("gone"));
+    ASSERT_EQ(0, wxExecute("ln -s '" + input + "' '" + files.File("symlink.bin") + "'", wxEXEC_SYNC));
+    ASSERT_EQ(0, wxExecute("ln '" + input + "' '" + files.File("hardlink.bin") + "'", wxEXEC_SYNC));
+    const struct {
+        wxString target;
+        bool removeFolderAfterChoosing;
+        const char* message;
+    } targets[] = {
+        {input, false, "Cannot specify the same file."},
+        {files.File("symlink.bin"), false, "Cannot specify the same file."},
+        {files.File("hardlink.bin"), false, "Cannot specify the same file."},
+        {files.File("sub"), false, "Cannot write file."},
+        {files.File("gone/out.bas"), true, "Cannot write file."},
+    };
+    for (const auto& t : targets) {
+        const size_t before = Messages().size();
+        wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), (Answer<wxFileDialog>([&](wxFileDialog* dialog) {
+                          const int answer = Choose(dialog, t.target);
+                          if (t.removeFolderAfterChoosing)
+                              wxRmdir(files.File("gone"));
+                          return answer;
+                      })));
+        ASSERT_EQ(before + 1, Messages().size()) << t.target << "\n" << MessageList();
+        EXPECT_EQ(t.message, Messages().back().message) << t.target;
+        EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text()) << t.target;
+    }
+    EXPECT_EQ(TokenisedProgram(), testutil::ReadFile(input));
+    EXPECT_TRUE(Frame()->GetParser()->IsOpenedDataFile());
+}
+
+TEST_F(Export, CancellingTheExportDialogWritesNothing)
+{
+    Open("prog.bin", TokenisedProgram());
+    ExportTo(TokenarFrame::IDM_EXPORT_ASCII, {"Export file", files.Path(), "prog.bas", asciiWildcard, saveStyle, ""});
+    EXPECT_FALSE(wxFileName::FileExists(files.File("prog.bas")));
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+}
+
+TEST_F(Export, AFileReplacedOnDiskWhileOpenIsStillReadFromTheOpenedOne)
+{
+    const wxString input = Open("block.txt", "10 PRINT \"\xE2\x96\x88\"\n");
+    const wxString replacement = files.Write("new.txt", "99 REM REPLACED\n");
+    ASSERT_TRUE(wxRenameFile(replacement, input));
+
+    ChooseListItem(TokenarPanel::ID_DISP_CHAR_TYPE, 1);
+    EXPECT_EQ("10 PRINT \"" + blockB + "\"\n", Text());
+    ExportTo(TokenarFrame::IDM_EXPORT_ASCII,
+             {"Export file", files.Path(), "block.bas", asciiWildcard, saveStyle, files.File("out.bas")});
+    EXPECT_EQ(testutil::Bytes({0x0D}) + "10 PRINT \"" + testutil::Bytes({0x80, 0x22, 0x0D}), Output("out.bas"));
+    EXPECT_EQ("99 REM REPLACED\n", testutil::ReadFile(input));
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+}
+
+TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
+{
+    Parse* parser = Frame()->GetParser();
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
+                      EXPECT_EQ("Configure", box->GetTitle());
+                      for (int id = 1; id <= 6; ++id)   // CR of Ascii text and LF of UTF-8 text
+                          EXPECT_EQ(id == 1 || id == 5, wxDynamicCast(box->FindWindow(id), wxRadioButton)->GetValue())
+                              << id;
+                      EXPECT_FALSE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
+                      auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
+                      EXPECT_EQ(Strings({"&H0768", "&H0B68", "&H2768", "&H4768"}), addresses->GetStrings());
+                      EXPECT_EQ(2, addresses->GetSelection());
+                      wxDynamicCast(box->FindWindow(2), wxRadioButton)->SetValue(true);
+                      wxDynamicCast(box->FindWindow(7), wxCheckBox)->SetValue(true);
+                      addresses->SetSelection(0);
+                      return static_cast<int>(wxID_CANCEL);
+                  })));
+    EXPECT_EQ(0, parser->NewLineAscii);
+    EXPECT_FALSE(parser->IncludeBOM);
+    EXPECT_EQ(2, parser->StartAddr);
+
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
+                      EXPECT_TRUE(wxDynamicCast(box->FindWindow(1), wxRadioButton)->GetValue());
+                      EXPECT_FALSE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
+                      EXPECT_EQ(2, wxDynamicCast(box->FindWindow(8), wxComboBox)->GetSelection());
+                      EXPECT_EQ(4u, wxDynamicCast(box->FindWindow(8), wxComboBox)->GetCount());
+                      wxDynamicCast(box->FindWindow(6), wxRadioButton)->SetValue(true);
+                      wxDynamicCast(box->FindWindow(7), wxCheckBox)->SetValue(true);
+                      wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(3);
+                      return static_cast<int>(wxID_OK);
+                  })));
+    EXPECT_EQ(0, parser->NewLineAscii);
+    EXPECT_EQ(2, parser->NewLineUtf8);
+    EXPECT_TRUE(parser->IncludeBOM);
+    EXPECT_EQ(3, parser->StartAddr);
+}
+
+TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
+{
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_ABOUT), (Answer<TokenarAbout>([](TokenarAbout* about) {
+                      EXPECT_EQ("About...", about->GetTitle());
+                      wxStaticBitmap* icon = nullptr;
+                      wxStaticText* text = nullptr;
+                      for (wxWindow* child : about->GetChildren()) {
+                          icon = icon ? icon : wxDynamicCast(child, wxStaticBitmap);
+                          text = text ? text : wxDynamicCast(child, wxStaticText);
+                      }
+                      EXPECT_TRUE(icon && text);
+                      if (!icon || !text)
+                          return static_cast<int>(wxID_OK);
+                      EXPECT_EQ(wxSize(64, 64), icon->GetSize());
+                      EXPECT_EQ(wxSize(64, 64), icon->GetBitmap().GetSize());
+                      EXPECT_LT(icon->GetPosition().x + 64, text->GetPosition().x);
+                      const wxString linked = wxString::Format("wxWidgets %d.%d.", wxMAJOR_VERSION, wxMINOR_VERSION);
+                      EXPECT_TRUE(text->GetLabel().StartsWith("Tokenar, Version 0.5.1 \"Linux 64bit\"\n\nusing " +
+                                                              linked))
+                          << text->GetLabel();
+                      EXPECT_TRUE(text->GetLabel().EndsWith("\n\n"));
+                      return static_cast<int>(wxID_OK);
+                  })));
+}
+
+TEST_F(WindowTest, ExitClosesTheFileAndHandsTheSettingsBack)
+{
+    wxMkdir(files.File("progs"));
+    OpenByDialog(files.Write("progs/prog.bin", TokenisedProgram()));
+    Frame()->GetParser()->NewLineUtf8 = 2;
+    Frame()->GetParser()->IncludeBOM = true;
+    SendMenu(wxID_EXIT);
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_TRUE(wxPendingDelete.Member(Frame()));
+    App().DeletePending();
+    frame = nullptr;
+
+    const Config* config = App().GetConfig();
+    EXPECT_EQ(files.File("progs/"), config->Path);
+    EXPECT_EQ(0, config->NewLineAscii);
+    EXPECT_EQ(2, config->NewLineUtf8);
+    EXPECT_TRUE(config->IncludeBOM);
+    EXPECT_EQ(2, config->StartAddr);
+}
+
+// The window's presenter shows each engine message in a message box of its own kind.
+TEST_F(WindowTest, EngineMessagesAppearInMessageBoxes)
+{
+    struct {
+        const char* caption;
+        enumPsErrType type;
+        long icon;
+    } const kinds[] = {{"Error", psErrTypeError, wxICON_ERROR}, {"Warning", psErrTypeWarning, wxICON_WARNING}};
+    for (const auto& kind : kinds) {
+        wxTEST_DIALOG(ShowPsErrMessageBox(nullptr, kind.type, kind.caption, "File not found."),
+                      (Answer<wxMessageDialog>([&kind](wxMessageDialog* box) {
+                          EXPECT_EQ(kind.caption, box->GetCaption());
+                          EXPECT_EQ("File not found.", box->GetMessage());
+                          EXPECT_EQ(wxOK | kind.icon, box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO |
+                                                                                     wxICON_MASK));
+                          return static_cast<int>(wxID_OK);
+                      })));
+    }
+
+    // The same box through the engine, as the program installs it.
+    const PsErrPresenter capture = SetPsErrPresenter(ShowPsErrMessageBox);
+    wxTEST_DIALOG(Frame()->OpenDataFile(files.File("missing.bas")),
+                  (Answer<wxMessageDialog>([](wxMessageDialog* box) {
+                      EXPECT_EQ("Error", box->GetCaption());
+                      EXPECT_EQ("File not found.", box->GetMessage());
+                      return static_cast<int>(wxID_OK);
+                  })));
+    SetPsErrPresenter(capture);
+}
+
+}  // namespace

@@ -1,0 +1,417 @@
+// Start-up of the window program and its settings file: loading with ranges and defaults, the round trip
+// through the window, a missing code table, and a rejected command line.
+#include "guitest.h"
+
+#include "configbox.h"
+#include "parse.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/textfile.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+using namespace guitest;
+
+namespace {
+
+struct Settings {
+    wxString path;
+    int newLineAscii;
+    int newLineUtf8;
+    bool includeBom;
+    int startAddr;
+    wxString fontName;
+    int fontSize;
+};
+
+const Settings defaults = {"", 0, 1, false, 2, "", 10};
+
+void ExpectSettings(const Settings& expected, const Config& config)
+{
+    EXPECT_EQ(expected.path, config.Path);
+    EXPECT_EQ(expected.newLineAscii, config.NewLineAscii);
+    EXPECT_EQ(expected.newLineUtf8, config.NewLineUtf8);
+    EXPECT_EQ(expected.includeBom, config.IncludeBOM);
+    EXPECT_EQ(expected.startAddr, config.StartAddr);
+    EXPECT_EQ(expected.fontName, config.FontName);
+    EXPECT_EQ(expected.fontSize, config.FontSize);
+}
+
+struct LoadCase {
+    const char* name;
+    const char* fileText;
+    Settings expected;
+};
+
+const LoadCase loadCases[] = {
+    {"no keys: initial values", "", defaults},
+    {"every key in range", "Path=/home/u/progs/\nNewLineAscii=2\nNewLineUtf8=0\nIncludeBOM=1\nStartAddr=3\n"
+                           "FontName=Monospace\nFontSize=99\n",
+     {"/home/u/progs/", 2, 0, true, 3, "Monospace", 99}},
+    {"numbers above their range are dropped", "NewLineAscii=3\nNewLineUtf8=5\nStartAddr=4\nFontSize=100\n", defaults},
+    {"numbers below their range are dropped", "NewLineAscii=-1\nNewLineUtf8=-1\nStartAddr=-1\nFontSize=0\n", defaults},
+    {"range edges are taken", "NewLineAscii=0\nNewLineUtf8=2\nStartAddr=0\nFontSize=1\n", {"", 0, 2, false, 0, "", 1}},
+    {"any number but 0 is true", "IncludeBOM=2\n", {"", 0, 1, true, 2, "", 10}},
+    {"texts that are no numbers are ignored", "NewLineAscii=two\nStartAddr=1x\nIncludeBOM=yes\nFontSize=\n",
+     defaults},
+    {"the other keys are read past a bad one", "NewLineAscii=7\nNewLineUtf8=2\nStartAddr=9\nFontSize=12\n",
+     {"", 0, 2, false, 2, "", 12}},
+    {"keys inside a group are not the settings", "[Other]\nNewLineAscii=2\nFontSize=20\n", defaults},
+    {"lines that are no settings are skipped", "garbage without equals\n=no key\n[unclosed\nStartAddr=1\n",
+     {"", 0, 1, false, 1, "", 10}},
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SettingsLoad : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(SettingsLoad, KeepsDefaultsForWhatIsMissingOrOutOfRange)
+{
+    const testutil::TempDir dir;
+    const wxString file = dir.Write("tokenar.ini", GetParam().fileText);
+    Config config;
+    config.Load(file);
+    ExpectSettings(GetParam().expected, config);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoad, testing::ValuesIn(loadCases),
+                         [](const testing::TestParamInfo<LoadCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(Settings, MissingFileKeepsDefaultsAndTheFirstSaveWritesAllSevenKeysInOrder)
+{
+    const testutil::TempDir dir;
+    Config config;
+    config.Load(dir.File("tokenar.ini"));
+    ExpectSettings(defaults, config);
+    config.Save();
+    EXPECT_EQ("Path=\nNewLineAscii=0\nNewLineUtf8=1\nIncludeBOM=0\nStartAddr=2\nFontName=\nFontSize=10\n",
+              testutil::ReadFile(dir.File("tokenar.ini")));
+}
+
+TEST(Settings, SaveKeepsUnrelatedLinesAndGroupsAndNormalisesTheFlag)
+{
+    const testutil::TempDir dir;
+    const wxString file = dir.Write("tokenar.ini", "; written by hand\nColour=blue\nIncludeBOM=2\nNewLineAscii=9\n"
+                                                   "[Recent]\nFile1=/tmp/a.bas\n");
+    Config config;
+    config.Load(file);
+    config.FontName = "Monospace";
+    config.Save();
+
+    const std::string saved = testutil::ReadFile(file);
+    for (const char* line : {"; written by hand\n", "Colour=blue\n", "IncludeBOM=1\n", "NewLineAscii=0\n",
+                             "FontName=Monospace\n", "[Recent]\nFile1=/tmp/a.bas\n"})
+        EXPECT_NE(std::string::npos, saved.find(line)) << line << " missing from:\n" << saved;
+    Config reread;
+    reread.Load(file);
+    ExpectSettings({"", 0, 1, true, 2, "Monospace", 10}, reread);
+}
+
+TEST(Settings, WithoutAFileNameNothingIsReadOrWritten)
+{
+    Config config;
+    config.NewLineAscii = 2;
+    config.Load();
+    config.Save();
+    EXPECT_EQ(2, config.NewLineAscii);
+    EXPECT_FALSE(wxFileName::FileExists("tokenar.ini"));
+}
+
+TEST(Settings, AFileThatCannotBeWrittenIsLeftAloneWithoutAMessage)
+{
+    const testutil::TempDir dir;
+    Config config;
+    config.Load(dir.File("missing-folder/tokenar.ini"));
+    config.Save();   // the toolkit's complaint would fail the test through the log
+    EXPECT_FALSE(wxFileName::DirExists(dir.File("missing-folder")));
+}
+
+// Starts without opening the window, so that each test writes its settings first.
+class SettingsRoundTrip : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        appDir.WriteTables(fixtureBasicTable, fixtureCharTable);
+        *App().GetConfig() = Config();
+        messages = std::make_unique<testutil::MessageCapture>();
+    }
+    wxString IniFile() const { return appDir.File("tokenar.ini"); }
+};
+
+TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedLinesKept)
+{
+    testutil::WriteFile(IniFile(), "# my notes\nTheme=dark\n"
+                                   "Path=" + files.Path().ToStdString() + "\nNewLineAscii=2\nNewLineUtf8=0\n"
+                                   "IncludeBOM=1\nStartAddr=7\nFontName=DejaVu Sans Mono\nFontSize=12\n"
+                                   "[Window]\nWidth=800\n");
+    ASSERT_TRUE(StartWindow());
+    EXPECT_EQ("DejaVu Sans Mono (12pt)", TextField(TokenarPanel::ID_FONT_NAME)->GetValue());
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE),
+                  (Answer<ConfigBox>([](ConfigBox* box) {
+                      EXPECT_TRUE(wxDynamicCast(box->FindWindow(3), wxRadioButton)->GetValue());   // Ascii CR+LF
+                      EXPECT_TRUE(wxDynamicCast(box->FindWindow(4), wxRadioButton)->GetValue());   // UTF-8 CR
+                      EXPECT_TRUE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
+                      auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
+                      EXPECT_EQ("&H2768", addresses->GetStringSelection());   // 7 is out of range: the default
+                      addresses->SetSelection(3);
+                      return static_cast<int>(wxID_OK);
+                  })));
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN),
+                  AnswerFileDialog({"Open file", files.Path(), "",
+                                    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.bin;*.bas;*.txt;*.dat|All files (*.*)|*.*",
+                                    wxFD_OPEN, ""}));
+    CloseWindow();
+    App().OnExit();
+
+    const std::string saved = testutil::ReadFile(IniFile());
+    for (const std::string& line : {std::string("# my notes\n"), std::string("Theme=dark\n"),
+                                    "Path=" + files.Path().ToStdString() + "\n", std::string("NewLineAscii=2\n"),
+                                    std::string("NewLineUtf8=0\n"), std::string("IncludeBOM=1\n"),
+                                    std::string("StartAddr=3\n"), std::string("FontName=DejaVu Sans Mono\n"),
+                                    std::string("FontSize=12\n"), std::string("[Window]\nWidth=800\n")})
+        EXPECT_NE(std::string::npos, saved.find(line)) << line << " missing from:\n" << saved;
+}
+
+TEST_F(SettingsRoundTrip, AnEmptyFontNameIsSavedAsTheFontTheTextAreaGot)
+{
+    ASSERT_TRUE(StartWindow());
+    const wxString fontShown = TextField(TokenarPanel::ID_FONT_NAME)->GetValue();
+    EXPECT_TRUE(fontShown.EndsWith("pt)")) << fontShown;
+    EXPECT_FALSE(fontShown.StartsWith(" (")) << "the default face has a name: " << fontShown;
+    CloseWindow();
+    App().OnExit();
+
+    Config saved;
+    saved.Load(IniFile());
+    EXPECT_FALSE(saved.FontName.empty());
+    EXPECT_EQ(fontShown, saved.FontName + wxString::Format(" (%dpt)", saved.FontSize));
+}
+
+TEST(AppPath, IsTheFolderOfTheProgramPathAsGiven)
+{
+    const struct {
+        const char* programPath;
+        const char* folder;
+    } cases[] = {
+        {"bin/tokenar", "bin/"},
+        {"./tokenar", "./"},
+        {"/usr/local/bin/tokenar", "/usr/local/bin/"},
+        {"tokenar", ""},   // found through the search path: everything is looked up in the working folder
+    };
+    const wxString before = App().GetAppPath();
+    for (const auto& c : cases) {
+        App().SetAppPath(c.programPath);
+        EXPECT_EQ(c.folder, App().GetAppPath()) << c.programPath;
+    }
+    App().SetAppPath(before + "tokenar");
+}
+
+struct MissingTableCase {
+    const char* name;
+    bool withCharTable;
+    const char* message;
+};
+
+const MissingTableCase missingTableCases[] = {
+    {"NoDataFolder", false,
+     "Cannot open file. (char_code.dat)\nPlease put on the file as same place as this application."},
+    {"NoBasicTable", true,
+     "Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application."},
+};
+
+void PrintTo(const MissingTableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingTable : public SettingsRoundTrip, public testing::WithParamInterface<MissingTableCase> {};
+
+TEST_P(MissingTable, StartFailsAfterOneMessageNamingTheFile)
+{
+    wxRemoveFile(appDir.File("data/basic_code.dat"));
+    if (!GetParam().withCharTable)
+        wxRemoveFile(appDir.File("data/char_code.dat"));
+
+    EXPECT_FALSE(StartWindow());
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ(psErrTypeError, Messages()[0].type);
+    EXPECT_EQ("Error", Messages()[0].caption);
+    EXPECT_EQ(GetParam().message, Messages()[0].message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingTable, testing::ValuesIn(missingTableCases),
+                         [](const testing::TestParamInfo<MissingTableCase>& info) { return info.param.name; });
+
+// Catalogs are looked up first in the application folder's lang/, then in lang/ of the working folder.
+// The toolkit keeps every look-up folder it was given for the rest of the run, so all these tests share
+// one application folder and one working folder for the whole run, and each removes its catalogs again.
+class Catalogs : public SettingsRoundTrip {
+protected:
+    struct AppFolderWithTables : testutil::TempDir {
+        AppFolderWithTables() { WriteTables(fixtureBasicTable, fixtureCharTable); }
+    };
+    static const testutil::TempDir& SharedApp()
+    {
+        static const AppFolderWithTables folder;
+        return folder;
+    }
+    static const testutil::TempDir& SharedWork()
+    {
+        static const testutil::TempDir folder;
+        return folder;
+    }
+    void TearDown() override
+    {
+        SettingsRoundTrip::TearDown();
+        wxTranslations::Set(new wxTranslations);   // back to the untranslated texts
+        wxSetWorkingDirectory(startFolder);
+        for (const testutil::TempDir* folder : {&SharedApp(), &SharedWork()})
+            wxFileName::Rmdir(folder->File("lang"), wxPATH_RMDIR_RECURSIVE);
+    }
+    wxString AppFolder() const override { return SharedApp().Path(); }
+
+    // Writes lang/fr/tokenar.mo below `folder`, translating "&Open..." to `open` and "Screen B".
+    static void WriteCatalog(const wxString& folder, const char* open)
+    {
+        wxFileName::Mkdir(folder + "lang/fr", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const wxString po = folder + "lang/fr/tokenar.po";
+        testutil::WriteFile(po, std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                            "msgid \"&Open...\"\nmsgstr \"") + open + "\"\n\n"
+                                "msgid \"Screen B\"\nmsgstr \"\xC3\x89" "cran B\"\n");
+        ASSERT_EQ(0, wxExecute("msgfmt -o '" + folder + "lang/fr/tokenar.mo' '" + po + "'", wxEXEC_SYNC));
+    }
+
+    // Starts the window in French with the catalogs that the folders hold; returns the Open item's label.
+    wxString StartInFrench()
+    {
+        wxSetWorkingDirectory(SharedWork().Path());
+        wxTranslations::Get()->SetLanguage("fr");
+        App().SetAppPath(AppFolder() + "tokenar");
+        App().AddCatalogs();
+        EXPECT_TRUE(StartWindow());
+        return Frame()->GetMenuBar()->GetLabel(TokenarFrame::IDM_OPEN);
+    }
+
+    const wxString startFolder = wxGetCwd();
+};
+
+TEST_F(Catalogs, TheApplicationFolderComesBeforeTheWorkingFolder)
+{
+    WriteCatalog(SharedApp().Path(), "&Ouvrir...");
+    WriteCatalog(SharedWork().Path(), "&Wrong one...");
+    EXPECT_EQ("&Ouvrir...", StartInFrench());
+}
+
+TEST_F(Catalogs, TheWorkingFolderIsSearchedToo)
+{
+    WriteCatalog(SharedWork().Path(), "&Ouvrir...");
+    EXPECT_EQ("&Ouvrir...", StartInFrench());
+}
+
+TEST_F(Catalogs, ListsShowTranslatedTypesWhileConversionsUseTheirNames)
+{
+    WriteCatalog(SharedApp().Path(), "&Ouvrir...");
+    StartInFrench();
+    EXPECT_EQ(wxString::FromUTF8("\xC3\x89" "cran B"), List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetString(1));
+
+    OpenByDialog(files.Write("block.bin", TokenisedBlockProgram()));
+    ChooseListItem(TokenarPanel::ID_DISP_CHAR_TYPE, 1);
+    EXPECT_EQ("10 PRINT \"" + wxString::FromUTF8("\xE2\x96\x92") + "\"\n", Text());
+    EXPECT_EQ("Screen B", Frame()->GetParser()->GetParsedDataTypePtr()->GetCharType());
+}
+
+// The built program, started from a folder of its own through a link, so that its application folder
+// (and with it data/ and tokenar.ini) is that folder.
+class WindowProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%s' '%s'", TOKENAR_WINDOW_PATH, folder.File("tokenar")),
+                               wxEXEC_SYNC));
+    }
+
+    // Starts the program in the background and returns at once; its exit status lands in status.txt.
+    void Start(const wxString& arguments)
+    {
+        const wxString command = wxString::Format(
+            "cd '%s' && (timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
+            folder.Path(), arguments);
+        ASSERT_EQ(0, std::system(command.utf8_str().data()));
+    }
+
+    // The exit status, or -1 when the program has not ended within 30 seconds.
+    int ExitStatus() const
+    {
+        const wxString file = folder.File("status.txt");
+        if (!WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }) &&
+            !WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }))
+            return -1;
+        return std::atoi(testutil::ReadFile(file).c_str());
+    }
+
+    // Waits for the visible message boxes titled `title`, answers the first with Return, and returns
+    // how many there were.
+    static int AnswerMessageBox(const char* title)
+    {
+        const std::string find =
+            std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + title + "$'";
+        std::vector<std::string> windows;
+        if (FILE* pipe = popen(find.c_str(), "r")) {
+            char line[64];
+            while (fgets(line, sizeof line, pipe))
+                windows.emplace_back(wxString(line).Trim().ToStdString());
+            pclose(pipe);
+        }
+        if (windows.empty())
+            return 0;
+        const std::string press = "xdotool windowfocus --sync " + windows[0] + " key Return";
+        EXPECT_EQ(0, std::system(press.c_str()));
+        return static_cast<int>(windows.size());
+    }
+
+    testutil::TempDir folder;
+};
+
+TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWritten)
+{
+    Start("");
+    EXPECT_EQ(1, AnswerMessageBox("Error"));
+    EXPECT_NE(0, ExitStatus());
+    EXPECT_NE(-1, ExitStatus());
+    EXPECT_FALSE(wxFileName::FileExists(folder.File("tokenar.ini")));
+}
+
+TEST_F(WindowProgram, AnArgumentIsRejectedWithTheUsageTextBeforeAnyWindow)
+{
+    folder.WriteTables(fixtureBasicTable, fixtureCharTable);
+    for (const char* arguments : {"prog.bas", "--no-such-switch"}) {
+        if (wxFileName::FileExists(folder.File("status.txt")))
+            wxRemoveFile(folder.File("status.txt"));
+        Start(arguments);
+        const int status = ExitStatus();
+        EXPECT_NE(0, status) << arguments;
+        EXPECT_NE(-1, status) << arguments;
+        EXPECT_NE(std::string::npos, testutil::ReadFile(folder.File("err.txt")).find("Usage")) << arguments;
+        EXPECT_FALSE(wxFileName::FileExists(folder.File("tokenar.ini"))) << arguments;
+    }
+}
+
+}  // namespace
