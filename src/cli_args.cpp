@@ -1,0 +1,258 @@
+// The grammar of tokenar-cli's command line: the four commands with their options, defined with CLI11, and
+// the checks of option values that need no code table.
+#include "cli_args.h"
+
+#include "parse.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+const char shortUsage[] =
+    "Usage: tokenar-cli [--data DIR] types\n"
+    "       tokenar-cli [--data DIR] info   FILE [READ OPTIONS]\n"
+    "       tokenar-cli [--data DIR] show   FILE [READ OPTIONS] [--display-type NAME]\n"
+    "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] [OUTPUT OPTIONS]\n"
+    "       tokenar-cli --help | --version\n"
+    "Run 'tokenar-cli COMMAND --help' for the options of a command.\n";
+
+// The new-line names in the order of nl_chr.
+const std::map<std::string, int> newLineNames = {{"cr", 0}, {"lf", 1}, {"crlf", 2}};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An index into iStartAddr ("0" to "3"), or one of its addresses written &H0768 or 0x0768 (either case).
+std::optional<int> StartAddrIndex(const std::string& text)
+{
+    const int addressCount = static_cast<int>(std::size(iStartAddr));
+    if (text.size() == 1 && text[0] >= '0' && text[0] - '0' < addressCount)
+        return text[0] - '0';
+    std::string digits;
+    for (const char* prefix : {"&H", "&h", "0x", "0X"}) {
+        if (StartsWith(text, prefix))
+            digits = text.substr(2);
+    }
+    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    const long address = std::stol(digits, nullptr, 16);
+    const int* found = std::find(std::begin(iStartAddr), std::end(iStartAddr), address);
+    if (found == std::end(iStartAddr))
+        return std::nullopt;
+    return static_cast<int>(found - std::begin(iStartAddr));
+}
+
+std::string StartAddrChoices()
+{
+    std::string choices = "0 to " + std::to_string(std::size(iStartAddr) - 1);
+    for (int address : iStartAddr) {
+        char text[16];
+        std::snprintf(text, sizeof text, ", &H%04X", static_cast<unsigned>(address));
+        choices += text;
+    }
+    return choices;
+}
+
+std::string CheckSourceForm(const std::string& value)
+{
+    if (value == "ascii" || value == "utf8" || StartsWith(value, "utf8:"))
+        return std::string();
+    return "takes ascii, utf8 or utf8:NAME, not '" + value + "'";
+}
+
+// The read options of one command, remembered so that their occurrences can be put back in order.
+class ReadOptions {
+public:
+    ReadOptions(CLI::App& command, bool withDisplayType)
+    {
+        Add(command, "--source", "FORM",
+            "Read text input as ascii, or as utf8 in the character type NAME (utf8:NAME) or, without NAME, "
+            "in the one detected or chosen last",
+            ReadOption::Source)
+            ->check(CLI::Validator(CheckSourceForm, ""));
+        Add(command, "--basic-type", "NAME",
+            "Choose the BASIC type (empty: the common section); also the BASIC type of an export",
+            ReadOption::BasicType);
+        if (withDisplayType)
+            Add(command, "--display-type", "NAME", "Show the lines in this character type", ReadOption::DisplayType);
+    }
+
+    // Every read option occurrence, in command-line order.
+    std::vector<ReadAction> InOrder(const CLI::App& command) const
+    {
+        std::vector<ReadAction> actions;
+        std::map<const CLI::Option*, size_t> used;
+        for (const CLI::Option* option : command.parse_order()) {
+            const auto kind = kinds.find(option);
+            if (kind != kinds.end())
+                actions.push_back({kind->second, option->results()[used[option]++]});
+        }
+        return actions;
+    }
+
+private:
+    CLI::Option* Add(CLI::App& command, const std::string& name, const std::string& valueName,
+                     const std::string& description, ReadOption kind)
+    {
+        CLI::Option* option = command.add_option(name, description)
+                                  ->type_name(valueName)
+                                  ->expected(1)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        kinds[option] = kind;
+        return option;
+    }
+
+    std::map<const CLI::Option*, ReadOption> kinds;
+};
+
+// The output options of export; the values left out keep the parser's defaults.
+class OutputOptionValues {
+public:
+    explicit OutputOptionValues(CLI::App& command)
+    {
+        charType = command.add_option("--char-type", charTypeName,
+                                      "Character type of a UTF-8 export (default: the first)")
+                       ->type_name("NAME");
+        newLineAscii = AddNewLine(command, "--newline-ascii", newLineAsciiIndex,
+                                  "New line of Ascii text output (default: cr)");
+        newLineUtf8 = AddNewLine(command, "--newline-utf8", newLineUtf8Index,
+                                 "New line of UTF-8 text output (default: lf)");
+        bom = command.add_flag("--bom", "Begin UTF-8 text output with a byte order mark");
+        startAddr = command.add_option("--start-addr", startAddrText,
+                                       "Address of the first line of intermediate code: " + StartAddrChoices() +
+                                           " (default: 2)")
+                        ->type_name("N")
+                        ->check(CLI::Validator(
+                            [](const std::string& text) {
+                                return StartAddrIndex(text) ? std::string()
+                                                            : "takes " + StartAddrChoices();
+                            },
+                            ""));
+    }
+
+    OutputOptions Values() const
+    {
+        OutputOptions values;
+        if (charType->count() > 0)
+            values.charType = charTypeName;
+        if (newLineAscii->count() > 0)
+            values.newLineAscii = newLineAsciiIndex;
+        if (newLineUtf8->count() > 0)
+            values.newLineUtf8 = newLineUtf8Index;
+        values.includeBom = bom->count() > 0;
+        if (startAddr->count() > 0)
+            values.startAddr = StartAddrIndex(startAddrText);
+        return values;
+    }
+
+private:
+    static CLI::Option* AddNewLine(CLI::App& command, const std::string& name, int& index,
+                                   const std::string& description)
+    {
+        return command.add_option_function<std::string>(
+                          name, [&index](const std::string& value) { index = newLineNames.at(value); }, description)
+            ->type_name("cr|lf|crlf")
+            ->check(CLI::IsMember({"cr", "lf", "crlf"}).description(""));
+    }
+
+    std::string charTypeName;
+    int newLineAsciiIndex = 0;
+    int newLineUtf8Index = 0;
+    std::string startAddrText;
+    CLI::Option* charType;
+    CLI::Option* newLineAscii;
+    CLI::Option* newLineUtf8;
+    CLI::Option* bom;
+    CLI::Option* startAddr;
+};
+
+// CLI11 wants the arguments last first. An empty value written as "--name=" becomes "--name" and an empty
+// argument, since CLI11 would otherwise take the next argument as the value.
+std::vector<std::string> ArgumentsForParser(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = argc - 1; i > 0; --i) {
+        const std::string arg = argv[i];
+        if (StartsWith(arg, "--") && arg.size() > 3 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+            args.push_back(std::string());
+            args.push_back(arg.substr(0, arg.size() - 1));
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return args;
+}
+
+}  // namespace
+
+void PrintUsageError(std::ostream& out, const std::string& message)
+{
+    out << "tokenar-cli: " << message << "\n" << shortUsage;
+}
+
+bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& status)
+{
+    CLI::App app("Converts BASIC programs between intermediate code, Ascii text and UTF-8 text.", "tokenar-cli");
+    app.set_version_flag("--version", std::string("tokenar-cli ") + TOKENAR_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough();
+    std::string dataDir;
+    CLI::Option* data = app.add_option("--data", dataDir, "Folder of basic_code.dat and char_code.dat "
+                                                          "(default: the folder data beside the program)")
+                            ->type_name("DIR");
+
+    app.add_subcommand("types", "List the BASIC types and character types of the tables");
+    CLI::App* info = app.add_subcommand("info", "Describe the form of FILE as detected");
+    info->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
+    const ReadOptions infoReading(*info, false);
+    CLI::App* show = app.add_subcommand("show", "Print FILE's display lines as UTF-8 text");
+    show->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
+    const ReadOptions showReading(*show, true);
+    CLI::App* exportCommand = app.add_subcommand("export", "Convert FILE (several FILEs into the folder OUT)");
+    exportCommand->add_option("FILE", request.files, "The input files")->required()->type_name("");
+    exportCommand->add_option("--to", request.exportTo, "The form to write")
+        ->required()
+        ->type_name("bin|ascii|utf8")
+        ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
+    exportCommand->add_option("-o", request.output, "The output file, a folder, or - for standard output")
+        ->required()
+        ->type_name("OUT");
+    const ReadOptions exportReading(*exportCommand, false);
+    const OutputOptionValues output(*exportCommand);
+
+    try {
+        std::vector<std::string> args = ArgumentsForParser(argc, argv);
+        app.parse(args);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) {
+            app.exit(error);
+            status = cliDone;
+        } else {
+            PrintUsageError(std::cerr, error.what());
+            status = cliUsage;
+        }
+        return false;
+    }
+
+    const CLI::App* chosen = app.get_subcommands().front();
+    request.command = chosen->get_name();
+    if (data->count() > 0)
+        request.dataDir = dataDir;
+    if (chosen == info)
+        request.readActions = infoReading.InOrder(*info);
+    else if (chosen == show)
+        request.readActions = showReading.InOrder(*show);
+    else if (chosen == exportCommand) {
+        request.readActions = exportReading.InOrder(*exportCommand);
+        request.outputOptions = output.Values();
+    }
+    return true;
+}

@@ -1,0 +1,169 @@
+// Helpers of the command-line tests (see cli_testutil.h).
+#include "cli_testutil.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace clitest {
+
+const char basicTable[] =
+    "# common keywords, then two dialects\n"
+    "[]\n"
+    "80,FOR\n"
+    "81,GOTO\n"
+    "82,PRINT\n"
+    "83,REM,comment\n"
+    "84,DATA,data\n"
+    "85,ELSE,colon\n"
+    "[Ext]\n"
+    "90,CIRCLE\n"
+    "FF80,PLAY\n"
+    "[Disk]\n"
+    "FF90,DIR\n";
+
+const char charTable[] =
+    "[Screen]\n"
+    "5E,'\xE2\x86\x91'\n"
+    "5F,'\xE2\x86\x90'\n"
+    "[Latin]\n"
+    "E9,'\xC3\xA9'\n"
+    "[Plain]\n";
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int v : values)
+        bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+std::string Program(std::initializer_list<std::pair<int, std::string>> lines)
+{
+    std::string bytes = Bytes({0xFF, 0xFF, 0xFF});
+    for (const auto& line : lines) {
+        bytes += Bytes({0x26, 0x01, line.first >> 8, line.first & 0xFF});
+        bytes += line.second;
+        bytes.push_back('\0');
+    }
+    return bytes + Bytes({0x00, 0x00});
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "tokenar-cli-test-XXXXXX").string();
+    if (mkdtemp(&pattern[0]) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& bytes) const
+{
+    const std::string file = File(name);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file);
+    return file;
+}
+
+std::string TempFolder::Read(const std::string& name) const
+{
+    std::ifstream in(File(name), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + File(name));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TempFolder::Exists(const std::string& name) const
+{
+    return fs::exists(fs::symlink_status(File(name)));
+}
+
+namespace {
+
+void RedirectOrDie(const std::string& file, int flags, int target)
+{
+    const int fd = open(file.c_str(), flags, 0644);
+    if (fd < 0 || dup2(fd, target) < 0)
+        _exit(127);
+    close(fd);
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options)
+{
+    const TempFolder capture;
+    const std::string outFile = options.stdoutPath.empty() ? capture.File("out") : options.stdoutPath;
+    const std::string errFile = capture.File("err");
+    std::vector<char*> argv;
+    std::string program = TOKENAR_CLI_PATH;
+    argv.push_back(&program[0]);
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start tokenar-cli");
+    if (child == 0) {
+        if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
+            _exit(127);
+        RedirectOrDie(outFile, O_WRONLY | O_CREAT | (options.appendStdout ? O_APPEND : O_TRUNC), STDOUT_FILENO);
+        RedirectOrDie(errFile, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    CliResult result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = options.stdoutPath.empty() ? capture.Read("out") : std::string();
+    result.err = capture.Read("err");
+    return result;
+}
+
+CliTest::CliTest()
+{
+    WriteTables(basicTable, charTable);
+}
+
+void CliTest::WriteTables(const std::string& basic, const std::string& chars) const
+{
+    dir.Write("tables/basic_code.dat", basic);
+    dir.Write("tables/char_code.dat", chars);
+}
+
+CliResult CliTest::Run(std::vector<std::string> args, const RunOptions& options) const
+{
+    args.insert(args.begin(), {"--data", Tables()});
+    return RunCli(args, options);
+}
+
+CliResult CliTest::RunOnInput(const std::string& command, const std::string& input,
+                             const std::vector<std::string>& options) const
+{
+    std::vector<std::string> args = {command, dir.Write("input", input)};
+    args.insert(args.end(), options.begin(), options.end());
+    return Run(args);
+}
+
+}  // namespace clitest

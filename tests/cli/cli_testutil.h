@@ -1,0 +1,71 @@
+// Helpers of the command-line tests: temporary folders, fixtures in bytes, small code tables, and a runner
+// that starts the built tokenar-cli and captures its exit status and output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace clitest {
+
+// Bytes from a list of numbers, for fixtures written as {0xFF, 0xFF, 0xFF, ...}.
+std::string Bytes(std::initializer_list<int> values);
+
+// Intermediate code: the header, one line per (line number, token bytes) with a non-zero link, the end marker.
+std::string Program(std::initializer_list<std::pair<int, std::string>> lines);
+
+// A fresh folder below the system's temporary folder, removed with everything in it on destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+
+private:
+    std::string path;
+};
+
+struct CliResult {
+    int status;         // the exit status; -1 when the program did not exit normally
+    std::string out;    // standard output, unless it went to a file of the caller's
+    std::string err;
+};
+
+struct RunOptions {
+    std::string workingDir;     // empty: the test's own
+    std::string stdoutPath;     // empty: captured into CliResult::out
+    bool appendStdout = false;  // open stdoutPath for appending instead of truncating it
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Test code tables: a common section with two dialects, three character types.
+extern const char basicTable[];
+extern const char charTable[];
+
+// A temporary folder whose "tables" folder holds the test tables; Run passes it with --data.
+class CliTest : public ::testing::Test {
+protected:
+    CliTest();
+
+    std::string Tables() const { return dir.File("tables"); }
+    void WriteTables(const std::string& basic, const std::string& chars) const;
+    CliResult Run(std::vector<std::string> args, const RunOptions& options = {}) const;
+    // Writes `input` to the file "input" and runs `command` on it with `options` behind.
+    CliResult RunOnInput(const std::string& command, const std::string& input,
+                         const std::vector<std::string>& options) const;
+
+    TempFolder dir;
+};
+
+}  // namespace clitest
