@@ -249,6 +249,7 @@ class TokenarAbout : public wxDialog {
 public:
     TokenarAbout(wxWindow* parent, int id);
 
+private:
     // The text shown beside the icon.
     static wxString AboutText();
 };

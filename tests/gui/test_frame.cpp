@@ -144,6 +144,18 @@ TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
     EXPECT_EQ((std::vector<int>{TokenarFrame::IDM_OPEN, TokenarFrame::IDM_CLOSE, wxID_SEPARATOR,
                                 TokenarFrame::IDM_EXPORT, wxID_SEPARATOR, wxID_EXIT}),
               ids);
+
+    // Plain items: no keyboard shortcut, not even the toolkit's own one for Exit, and no help text (the
+    // toolkit insists on its standard one for Exit, which this window has no status bar to show).
+    for (size_t menu = 0; menu < bar->GetMenuCount(); ++menu) {
+        for (const wxMenuItem* item : bar->GetMenu(menu)->GetMenuItems()) {
+            EXPECT_EQ(item->GetId() == wxID_EXIT, !item->GetHelp().empty()) << item->GetItemLabel();
+            if (!item->IsSeparator()) {
+                EXPECT_EQ(wxITEM_NORMAL, item->GetKind()) << item->GetItemLabel();
+            }
+            EXPECT_EQ(nullptr, std::unique_ptr<wxAcceleratorEntry>(item->GetAccel()).get()) << item->GetItemLabel();
+        }
+    }
 }
 
 TEST_F(WindowTest, OpeningTheFileMenuRefreshesOnlyItsItems)
@@ -484,8 +496,8 @@ TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
                       wxStaticBitmap* icon = nullptr;
                       wxStaticText* text = nullptr;
                       for (wxWindow* child : about->GetChildren()) {
-                          icon = icon ? icon : wxDynamicCast(child, wxStaticBitmap);
-                          text = text ? text : wxDynamicCast(child, wxStaticText);
+                          icon = icon ? icon : dynamic_cast<wxStaticBitmap*>(child);
+                          text = text ? text : dynamic_cast<wxStaticText*>(child);
                       }
                       EXPECT_TRUE(icon && text);
                       if (!icon || !text)
