@@ -57,9 +57,9 @@ TestApp& App()
     return static_cast<TestApp&>(wxGetApp());
 }
 
-bool WaitFor(const std::function<bool()>& done)
+bool WaitFor(const std::function<bool()>& done, int seconds)
 {
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 5000;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 1000 * seconds;
     while (!done() && wxGetLocalTimeMillis() < deadline) {
         wxYield();
         wxMilliSleep(10);

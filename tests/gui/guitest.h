@@ -28,8 +28,8 @@ public:
 
 TestApp& App();
 
-// Runs the event loop until `done` holds or five seconds have passed; returns `done()`.
-bool WaitFor(const std::function<bool()>& done);
+// Runs the event loop until `done` holds or `seconds` have passed; returns `done()`.
+bool WaitFor(const std::function<bool()>& done, int seconds = 5);
 
 wxArrayString Strings(std::initializer_list<const char*> texts);
 

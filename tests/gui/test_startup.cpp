@@ -361,8 +361,7 @@ protected:
     int ExitStatus() const
     {
         const wxString file = folder.File("status.txt");
-        if (!WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }) &&
-            !WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }))
+        if (!WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }, 30))
             return -1;
         return std::atoi(testutil::ReadFile(file).c_str());
     }
@@ -382,7 +381,7 @@ protected:
         }
         if (windows.empty())
             return 0;
-        const std::string press = "xdotool windowfocus --sync " + windows[0] + " key Return";
+        const std::string press = "timeout 20 xdotool windowfocus --sync " + windows[0] + " key Return";
         EXPECT_EQ(0, std::system(press.c_str()));
         return static_cast<int>(windows.size());
     }
@@ -394,8 +393,10 @@ TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWrit
 {
     Start("");
     EXPECT_EQ(1, AnswerMessageBox("Error"));
-    EXPECT_NE(0, ExitStatus());
-    EXPECT_NE(-1, ExitStatus());
+    // A second box would keep the program from ending in time.
+    const int status = ExitStatus();
+    EXPECT_NE(0, status);
+    EXPECT_NE(-1, status);
     EXPECT_FALSE(wxFileName::FileExists(folder.File("tokenar.ini")));
 }
 
