@@ -6,68 +6,19 @@
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
-#include <unistd.h>
 
 namespace {
 
-// The application folder handed to the parser, which loads its tables from the folder "data" inside it:
-// the program's own folder, or for --data DIR a temporary folder whose "data" is a link to DIR.
-class AppFolder {
-public:
-    explicit AppFolder(const std::optional<std::string>& dataDir)
-    {
-        if (!dataDir) {
-            const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-            path = program.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-            return;
-        }
-        std::string folder = std::string(wxFileName::GetTempDir().fn_str()) + "/tokenar-cli-XXXXXX";
-        if (mkdtemp(&folder[0]) == nullptr)
-            return;
-        linkFolder = folder;
-        if (symlink(AbsolutePath(*dataDir).c_str(), (linkFolder + "/data").c_str()) == 0)
-            path = PathArgument(linkFolder + "/");
-    }
-
-    ~AppFolder()
-    {
-        if (linkFolder.empty())
-            return;
-        unlink((linkFolder + "/data").c_str());
-        rmdir(linkFolder.c_str());
-    }
-
-    AppFolder(const AppFolder&) = delete;
-    AppFolder& operator=(const AppFolder&) = delete;
-
-    // Empty when the link to the tables could not be made.
-    const wxString& Path() const { return path; }
-
-private:
-    static std::string AbsolutePath(const std::string& dir)
-    {
-        if (!dir.empty() && dir[0] == '/')
-            return dir;
-        std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-        return std::string(cwd ? cwd.get() : ".") + "/" + dir;
-    }
-
-    wxString path;
-    std::string linkFolder;
-};
-
+// The tables come from the folder "data" beside the program, or from the folder of --data.
 std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
-    const AppFolder folder(dataDir);
-    if (folder.Path().empty()) {
-        ShowError(locTableFolder, psErrCannotOpen, PathArgument(dataDir.value_or(std::string())));
-        return nullptr;
-    }
-    auto parser = std::make_unique<Parse>(folder.Path());
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    auto parser = std::make_unique<Parse>(program.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
+    if (dataDir)
+        parser->SetTableFolder(PathArgument(*dataDir));
     if (!parser->Init())
         return nullptr;
     return parser;
@@ -82,16 +33,10 @@ CliStatus ListTypes(const TypeNames& names)
     return cliDone;
 }
 
-// Whether the display lines begin with a report of conversion problems. Ascii text is never reported on;
-// the listing of intermediate code begins with a line number, never with the report's heading.
-bool DisplayHasReport(Parse& parser)
+// Done, or done with problems when a report of conversion problems heads the display lines.
+CliStatus DisplayStatus(const Parse& parser)
 {
-    const PsFileType& type = *parser.GetOpenedDataTypePtr();
-    if (type.GetFlag(psFlagText) && !type.GetFlag(psFlagUtf8))
-        return false;
-    wxArrayString lines;
-    parser.GetParsedData(lines);
-    return !lines.empty() && lines[0] == _("----- Result Report -----");
+    return parser.GetParsedProblemCount() > 0 ? cliProblems : cliDone;
 }
 
 // Opens the file named in the request and applies its read options; false when the parser refused the file.
@@ -123,7 +68,7 @@ CliStatus DescribeInput(Parse& parser, const TypeNames& names, const CliRequest&
               << "char-type: " << input.type.GetCharType().utf8_str() << "\n"
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
-    return DisplayHasReport(parser) ? cliProblems : cliDone;
+    return DisplayStatus(parser);
 }
 
 CliStatus ShowInput(Parse& parser, const TypeNames& names, const CliRequest& request)
@@ -133,7 +78,7 @@ CliStatus ShowInput(Parse& parser, const TypeNames& names, const CliRequest& req
     wxArrayString lines;
     parser.GetParsedData(lines);
     WriteLines(std::cout, lines);
-    return DisplayHasReport(parser) ? cliProblems : cliDone;
+    return DisplayStatus(parser);
 }
 
 CliStatus RunCommand(Parse& parser, const TypeNames& names, const CliRequest& request, const ErrorWatch& errors)

@@ -29,7 +29,6 @@ private:
 enum {
     locStandardOutput = 2001,   // standard output cannot be written
     locOutputIsAnInput = 2002,  // an export would overwrite one of the input files
-    locTableFolder = 2003,      // the folder of --data cannot be handed to the parser
 };
 
 // Shows the error `code` (with `extra` in parentheses behind it) through the presenter, as the parser shows

@@ -134,9 +134,17 @@ wxString QuotedText(const wxString& field)
 }  // namespace
 
 Parse::Parse(const wxString& folder)
-    : NewLineAscii(0), NewLineUtf8(1), IncludeBOM(false), StartAddr(2), appFolder(folder), lineAddr(0),
+    : NewLineAscii(0), NewLineUtf8(1), IncludeBOM(false), StartAddr(2), appFolder(folder),
+      tableFolder(folder + "data" + wxFileName::GetPathSeparator()), lineAddr(0), parsedProblems(0),
       outWriteFailed(false)
 {
+}
+
+void Parse::SetTableFolder(const wxString& folder)
+{
+    tableFolder = folder;
+    if (!tableFolder.empty() && !wxFileName::IsPathSeparator(tableFolder.Last()))
+        tableFolder += wxFileName::GetPathSeparator();
 }
 
 Parse::~Parse()
@@ -175,7 +183,7 @@ int Parse::LoadBasicCodeTable()
 int Parse::LoadCodeTable(CodeMapTable& table, const wxString& fileName, bool allowEmptyName, bool quotedText,
                          int location)
 {
-    const wxString path = appFolder + "data" + wxFileName::GetPathSeparator() + fileName;
+    const wxString path = tableFolder + fileName;
     std::vector<unsigned char> bytes;
     {
         wxLogNull quiet;
@@ -267,6 +275,18 @@ void Parse::Report(ParseResult& result, wxArrayString& lines)
         lines.Add(line);
     lines.Add(_("-------------------------"));
     lines.Add(wxString());
+}
+
+void Parse::ClearDisplay()
+{
+    parsedData.Empty();
+    parsedProblems = 0;
+}
+
+void Parse::ReportToDisplay(ParseResult& result)
+{
+    Report(result, parsedData);
+    parsedProblems = result.GetCount();
 }
 
 bool Parse::ReadRemaining(PsFileInfo& info, std::vector<unsigned char>& bytes)

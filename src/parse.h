@@ -28,6 +28,8 @@ public:
     // Loads char_code.dat, then basic_code.dat; false (after showing the error) when one cannot be opened
     // or the character table defines no character type.
     bool Init();
+    // Loads the tables from `folder` instead of the folder "data" of the application folder.
+    void SetTableFolder(const wxString& folder);
 
     // --- Code table files ---
     int LoadCharCodeTable();
@@ -41,6 +43,8 @@ public:
     const wxString& GetOpenedBasicType() const { return openedData.type.GetBasicType(); }
     PsFileType* GetParsedDataTypePtr() { return &parsedType; }
     const wxString& GetParsedData(wxArrayString& lines) const;
+    // Number of conversion problems reported above the display lines.
+    unsigned long GetParsedProblemCount() const { return parsedProblems; }
     void GetBasicTypes(wxArrayString& names) const { basicTable.GetAllSectionNames(names); }
     void GetCharTypes(wxArrayString& names) const { charTable.GetAllSectionNames(names); }
     const wxString& GetCharType(size_t index) const { return charTable.GetSectionName(index); }
@@ -116,13 +120,19 @@ private:
     int LoadCodeTable(CodeMapTable& table, const wxString& fileName, bool allowEmptyName, bool quotedText,
                       int location);
 
+    // Empties the display lines; then the report of `result` may head them.
+    void ClearDisplay();
+    void ReportToDisplay(ParseResult& result);
+
     wxString appFolder;
+    wxString tableFolder;       // holds basic_code.dat and char_code.dat; ends with a separator
     PsErrInfo errInfo;
     PsFileInfo openedData;
     PsFileInfo outData;
     int lineAddr;               // running line address while the encoder writes intermediate code
     PsFileType parsedType;      // the form of the display lines
     wxArrayString parsedData;   // the display lines
+    unsigned long parsedProblems;   // problems in the report at the top of the display lines
     CodeMapTable charTable;
     CodeMapTable basicTable;
     bool outWriteFailed;        // a write to the output file failed during the current export

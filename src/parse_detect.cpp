@@ -213,8 +213,8 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     if (!completed)
         return ShowError(locTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes);
 
-    parsedData.Empty();
-    Report(result, parsedData);
+    ClearDisplay();
+    ReportToDisplay(result);
     parsedType = trial;
     parsedType.SetFlag(psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));
@@ -224,7 +224,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
 
 bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
 {
-    parsedData.Empty();
+    ClearDisplay();
     info.type.SetFlag(psFlagText | psFlagUtf8, true);
 
     // The file is read once; both decodings work on the same bytes.
@@ -243,7 +243,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         if (!completed)
             return ShowError(locTooManyInvalidChars, psErrTooManyInvalidChars);
         parsedType = info.type;
-        Report(result, parsedData);
+        ReportToDisplay(result);
         ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
         return true;
     }
@@ -251,7 +251,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     info.type.SetFlag(psFlagText, true);
     info.type.SetFlag(psFlagUtf8, false);
     textLines.Empty();
-    parsedData.Empty();
+    ClearDisplay();
     SplitTextLines(bytes, textLines, false);
     parsedType.SetFlag(psFlagText | psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));

@@ -100,8 +100,8 @@ bool Parse::ExportData()
             outWriteFailed = true;
     }
 
-    parsedData.Empty();
-    Report(result, parsedData);
+    ClearDisplay();
+    ReportToDisplay(result);
     if (outWriteFailed)
         return ShowError(locWriteFailed, psErrCannotWrite);
     if (result.GetCount() > 0)

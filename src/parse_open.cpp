@@ -79,10 +79,10 @@ bool Parse::ReloadBinaryData(PsFileInfo& info, PsFileType& displayType)
 {
     wxArrayString asciiLines;
     ParseResult result;
-    parsedData.Empty();
+    ClearDisplay();
     SeekToDataStart(info);
     ReadBinaryToAscii(info, displayType, asciiLines, &result);
-    Report(result, parsedData);
+    ReportToDisplay(result);
     parsedType = displayType;
     ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
     return true;
@@ -93,12 +93,12 @@ bool Parse::ReloadAsciiData(PsFileInfo& info, PsFileType& displayType)
     wxArrayString textLines;
     wxArrayString asciiLines;
     ParseResult result;
-    parsedData.Empty();
+    ClearDisplay();
     SeekToDataStart(info);
     if (info.type.GetFlag(psFlagUtf8)) {
         ReadAsciiText(info, textLines, true);
         ConvUTF8ToAscii(info.type, textLines, &asciiLines, &result);
-        Report(result, parsedData);
+        ReportToDisplay(result);
     } else {
         ReadAsciiText(info, asciiLines, false);
     }

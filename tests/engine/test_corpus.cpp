@@ -381,8 +381,9 @@ TEST_F(CorpusTest, EveryCharacterReadsBackToOneCode)
         for (size_t i = 0; i < section->GetCount(); ++i) {
             const CodeMapItem& item = *section->Item(i);
             EXPECT_TRUE(codes.insert(CodeOf(item)).second) << item.text;
-            if (!item.FindAttr(">"))
+            if (!item.FindAttr(">")) {
                 EXPECT_TRUE(readBack.insert(item.text).second) << item.text;
+            }
         }
     }
 }

@@ -110,9 +110,11 @@ TEST_F(OpenTest, AnotherBasicTypeDecodesAgain)
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0], "----- Result Report -----");
     EXPECT_EQ(shown[4], L"10 \u00B5 1");
+    EXPECT_EQ(parser.GetParsedProblemCount(), 1u);
 
     ASSERT_TRUE(parser.ReloadOpenedBinaryData(0, psFlagText, "Extended"));
     EXPECT_EQ(Display(), (std::vector<wxString>{L"10 DEL 1"}));
+    EXPECT_EQ(parser.GetParsedProblemCount(), 0u);
     EXPECT_EQ(parser.GetParsedDataTypePtr()->GetBasicType(), "Extended");
     EXPECT_FALSE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText));
 }
@@ -178,9 +180,11 @@ TEST_F(OpenTest, Utf8TextInACharacterTypeThatDoesNotFitIsReported)
     EXPECT_EQ(shown[3], "-------------------------");
     EXPECT_EQ(shown[4], "");
     EXPECT_EQ(shown[5], L"10 PRINT \"\u00C2\u00A5\"");
+    EXPECT_EQ(parser.GetParsedProblemCount(), 2u) << "one problem per byte of the unknown character";
 
     ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Yen"));
     EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT \"\u00A5\""}));
+    EXPECT_EQ(parser.GetParsedProblemCount(), 0u);
 }
 
 TEST_F(OpenTest, ReloadsReadFromTheDataStart)

@@ -259,6 +259,18 @@ TEST(Parse, NewParserDefaultsAndAccessors)
     EXPECT_EQ(1u, lines.size()) << "GetParsedData appends and never clears";
 }
 
+TEST(Parse, TablesFromAnotherFolder)
+{
+    testutil::TempDir dir;
+    dir.WriteTables("[]\n[Extended]\n", kOneCharType);
+    Parse parser("/nonexistent/");
+    parser.SetTableFolder(dir.Path() + "data");
+    ASSERT_TRUE(parser.Init());
+    wxArrayString basic;
+    parser.GetBasicTypes(basic);
+    EXPECT_EQ(2u, basic.size());
+}
+
 TEST(Parse, ShippedTablesLoad)
 {
     testutil::MessageCapture capture;
