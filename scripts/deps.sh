@@ -7,7 +7,7 @@ packages=(
     libwxgtk3.2-dev libcli11-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth gettext
+    xvfb xauth xdotool gettext
 )
 
 missing=()
