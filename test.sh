@@ -6,3 +6,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/build.sh" "$here/build"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; then a short, fixed run of
+# every fuzz target.
+"$here/scripts/sanitize.sh" "$here/build-asan"
+"$here/scripts/fuzz-smoke.sh"

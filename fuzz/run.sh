@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer) and runs one of them.
+#
+#   fuzz/run.sh TARGET SECONDS     run for SECONDS; the corpus grows in BUILD/corpus/TARGET and is kept
+#   fuzz/run.sh TARGET --runs N    a fixed run of N inputs, seed 1, from the seeds alone (deterministic)
+#   fuzz/run.sh --list             the names of the targets
+#
+# TARGET is one of: tables decode encode charset open. BUILD is $TOKENAR_FUZZ_BUILD
+# (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the corpus of real programs in
+# $TOKENAR_SHARED_DIR/corpus/coco (default: ../shared beside the repository), used where present.
+# Crashes and hangs are written to BUILD/artifacts/.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TOKENAR_FUZZ_BUILD:-$here/build-fuzz}"
+shared="${TOKENAR_SHARED_DIR:-$here/../shared}"
+targets=(tables decode encode charset open)
+
+usage() {
+    sed -n '4,6p' "$0" | sed 's/^# *//' >&2
+    exit 64
+}
+
+# Seed folders of each target: fuzz/seeds/<kind> for what it reads, plus the real programs.
+seed_dirs() {
+    local seeds="$here/fuzz/seeds" corpus="$shared/corpus/coco"
+    local dirs=()
+    case "$1" in
+        tables) dirs=("$seeds/tables") ;;
+        decode) dirs=("$seeds/programs") ;;
+        encode | charset) dirs=("$seeds/listings") ;;
+        open) dirs=("$seeds/programs" "$seeds/listings") ;;
+    esac
+    [ "$1" != tables ] && [ -d "$corpus" ] && dirs+=("$corpus")
+    printf '%s\n' "${dirs[@]}"
+}
+
+build_targets() {
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTOKENAR_FUZZ=ON -DTOKENAR_SANITIZE=ON \
+            -DTOKENAR_GUI=OFF -DTOKENAR_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
+}
+
+[ "${1:-}" = --list ] && { printf '%s\n' "${targets[@]}"; exit 0; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
+target="$1"
+[[ " ${targets[*]} " == *" $target "* ]] || usage
+build_targets
+
+mapfile -t seeds < <(seed_dirs "$target")
+mkdir -p "$build/artifacts"
+# Sanitizer reports end the run; libFuzzer keeps the input that caused them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+options=(-artifact_prefix="$build/artifacts/$target-" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+
+if [ "$2" = --runs ]; then
+    [ $# -eq 3 ] || usage
+    # New inputs go to a throw-away folder, so every fixed run starts from the same corpus; re-reading that
+    # folder while running (-reload) would make the run depend on timing.
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    "$build/bin/fuzz_$target" "${options[@]}" -seed=1 -reload=0 -runs="$3" "$work" "${seeds[@]}"
+else
+    [ $# -eq 2 ] || usage
+    mkdir -p "$build/corpus/$target"
+    "$build/bin/fuzz_$target" "${options[@]}" -max_total_time="$2" "$build/corpus/$target" "${seeds[@]}"
+fi

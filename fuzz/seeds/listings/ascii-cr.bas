@@ -1,0 +1,1 @@
+10 FOR I=1 TO 10:PRINT "Hello, World";I:NEXT I20 DATA 1,"A:B",c:print sgn(x)30 IF A THEN PRINT 1 ELSE PRINT 2'remark40 rem lower case stays50 AVERYLONGVARIABLENAMEPRINT=170000 GOTO 10
