@@ -7,6 +7,8 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <fcntl.h>
+
 #include <string>
 
 namespace {
@@ -18,6 +20,18 @@ enum {
 };
 
 const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Opens `path` as wxFile::Open does in write mode (created, truncated, permissions 0666 less the umask), but
+// without waiting: a FIFO that nobody reads cannot be opened, instead of blocking until someone does.
+bool OpenForWriting(wxFile& file, const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Attach(fd);
+    return true;
+}
 
 // Appends `text` in the byte encoding of `conv`; false when some character has no encoding there.
 bool AppendEncoded(std::string& bytes, const wxString& text, const wxMBConv& conv)
@@ -61,7 +75,7 @@ bool Parse::OpenOutFile(const wxString& path, PsFileType& type)
     bool opened;
     {
         wxLogNull quiet;
-        opened = outData.file.Open(target.GetFullPath(), wxFile::write);
+        opened = OpenForWriting(outData.file, target.GetFullPath());
     }
     if (!opened)
         return ShowError(locCannotOpenOut, psErrCannotWrite);
