@@ -7,8 +7,9 @@
 #
 # TARGET is one of: tables decode encode charset open. BUILD is $TOKENAR_FUZZ_BUILD
 # (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the corpus of real programs in
-# $TOKENAR_SHARED_DIR/corpus/coco (default: ../shared beside the repository), used where present.
-# Crashes and hangs are written to BUILD/artifacts/.
+# $TOKENAR_SHARED_DIR/corpus/coco (default: ../shared beside the repository), used where present. Targets
+# that read text get the keywords and characters of the shipped tables as dictionary. Crashes and hangs are
+# written to BUILD/artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOKENAR_FUZZ_BUILD:-$here/build-fuzz}"
@@ -25,13 +26,35 @@ seed_dirs() {
     local seeds="$here/fuzz/seeds" corpus="$shared/corpus/coco"
     local dirs=()
     case "$1" in
-        tables) dirs=("$seeds/tables") ;;
+        tables) dirs=("$seeds/tables" "$(shipped_table_seeds)") ;;
         decode) dirs=("$seeds/programs") ;;
         encode | charset) dirs=("$seeds/listings") ;;
         open) dirs=("$seeds/programs" "$seeds/listings") ;;
     esac
     [ "$1" != tables ] && [ -d "$corpus" ] && dirs+=("$corpus")
     printf '%s\n' "${dirs[@]}"
+}
+
+# The shipped tables as inputs of the tables target: a first byte B (even) for basic_code.dat, C (odd) for
+# char_code.dat. Prints the folder that holds them.
+shipped_table_seeds() {
+    local folder="$build/seeds-tables"
+    mkdir -p "$folder"
+    { printf B; cat "$here/data/basic_code.dat"; } >"$folder/basic_code.dat"
+    { printf C; cat "$here/data/char_code.dat"; } >"$folder/char_code.dat"
+    echo "$folder"
+}
+
+# The keyword and character texts of the shipped code tables as a libFuzzer dictionary.
+write_dictionary() {
+    perl -ne '
+        next if /^\s*(#|\[)/ || !/,/;
+        my (undef, $text) = split /,/, $_, 3;
+        $text = $ARGV =~ /char_code/ ? ($text =~ /\x27(.*)\x27/ ? $1 : "") : $text =~ s/^\s+|\s+$//gr;
+        next if $text eq "" || $seen{$text}++;
+        $text =~ s/([\\"])/\\$1/g;
+        $text =~ s/([^\x20-\x7e])/sprintf("\\x%02X", ord $1)/ge;
+        print "\"$text\"\n";' "$here/data/basic_code.dat" "$here/data/char_code.dat" >"$1"
 }
 
 build_targets() {
@@ -54,6 +77,10 @@ mkdir -p "$build/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 options=(-artifact_prefix="$build/artifacts/$target-" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+if [[ "$target" =~ ^(encode|charset|open)$ ]]; then
+    write_dictionary "$build/$target.dict"
+    options+=(-dict="$build/$target.dict")
+fi
 
 if [ "$2" = --runs ]; then
     [ $# -eq 3 ] || usage
