@@ -94,7 +94,7 @@ void CodeMapSection::AddItem(const CodeMapItem* item)
     // would turn a character or keyword into nothing.
     if (added->codeLen == 0)
         return;
-    byFirstCodeByte[added->code[0]].push_back(added);
+    IndexByCode(added);
     if (added->utf8Len > 0)
         byFirstUtf8Byte[static_cast<unsigned char>(added->utf8[0])].push_back(added);
     if (!added->text.empty()) {
@@ -106,6 +106,33 @@ void CodeMapSection::AddItem(const CodeMapItem* item)
 void CodeMapSection::AddItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr)
 {
     AddItem(new CodeMapItem(code, len, text, attr));
+}
+
+void CodeMapSection::IndexByCode(CodeMapItem* item)
+{
+    const unsigned char first = item->code[0];
+    auto& bySecond = byFirstTwoCodeBytes[first];
+    if (item->codeLen > 1 && !bySecond) {
+        // The first longer code of this first byte: every second byte starts with the one-byte items so far.
+        bySecond = std::make_unique<std::array<Candidates, 256>>();
+        for (Candidates& candidates : *bySecond)
+            candidates = byFirstCodeByte[first];
+    }
+    byFirstCodeByte[first].push_back(item);
+    if (!bySecond)
+        return;
+    if (item->codeLen == 1) {
+        for (Candidates& candidates : *bySecond)
+            candidates.push_back(item);
+    } else {
+        (*bySecond)[item->code[1]].push_back(item);
+    }
+}
+
+const CodeMapSection::Candidates& CodeMapSection::CandidatesForCode(const unsigned char* data) const
+{
+    const auto& bySecond = byFirstTwoCodeBytes[data[0]];
+    return bySecond ? (*bySecond)[data[1]] : byFirstCodeByte[data[0]];
 }
 
 template <typename MatchLength>
@@ -136,7 +163,7 @@ const CodeMapSection::Candidates& CodeMapSection::CandidatesForChar(
 
 CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const wxString& attr, bool flag) const
 {
-    return SelectBest(byFirstCodeByte[data[0]], attr, flag,
+    return SelectBest(CandidatesForCode(data), attr, flag,
                       [data](const CodeMapItem& item) { return item.CmpCode(data); });
 }
 

@@ -71,6 +71,8 @@ private:
     template <typename MatchLength>
     CodeMapItem* SelectBest(const Candidates& candidates, const wxString& attr, bool flag,
                             MatchLength matchLength) const;
+    void IndexByCode(CodeMapItem* item);
+    const Candidates& CandidatesForCode(const unsigned char* data) const;
     const Candidates& CandidatesForChar(const std::unordered_map<wxUniChar::value_type, Candidates>& index,
                                         wxUniChar::value_type c) const;
 
@@ -79,6 +81,9 @@ private:
     // Items in section order, indexed by what a match must begin with, so that a lookup only looks at
     // items that can match.
     std::array<Candidates, 256> byFirstCodeByte;
+    // For a first byte that also begins longer codes (the 0xFF of two-byte function tokens), the candidates
+    // by the first two bytes: its one-byte items and the longer items with that second byte, in section order.
+    std::array<std::unique_ptr<std::array<Candidates, 256>>, 256> byFirstTwoCodeBytes;
     std::array<Candidates, 256> byFirstUtf8Byte;
     std::unordered_map<wxUniChar::value_type, Candidates> byFirstChar;
     std::unordered_map<wxUniChar::value_type, Candidates> byFirstUpperChar;

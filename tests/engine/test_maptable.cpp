@@ -39,6 +39,32 @@ TEST(CodeMapTable, LongestCodeWinsThenFirstOfEqualLength)
     EXPECT_EQ(nullptr, table.FindByCode(Code({0x82}), "", true));
 }
 
+TEST(CodeMapTable, TwoByteCodesKeepTheSelectionRuleWhateverTheOrder)
+{
+    CodeMapTable table;
+    table.AddSection("");
+    Add(table, {0xFF}, "SHORT1", "skip");
+    Add(table, {0xFF, 0x80}, "LONG");
+    Add(table, {0xFF}, "SHORT2");
+    Add(table, {0xFF, 0x81, 0x01}, "THREE");
+    Add(table, {0xFF, 0x80}, "LONG2");
+    Add(table, {0xFF, 0x81}, "TWO");
+    struct Case {
+        std::initializer_list<unsigned char> data;
+        const char* found;
+    };
+    const Case cases[] = {
+        {{0xFF, 0x80}, "LONG"},
+        {{0xFF, 0x82}, "SHORT1"},
+        {{0xFF, 0x81, 0x01}, "THREE"},
+        {{0xFF, 0x81, 0x02}, "TWO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found, table.FindByCode(Code(c.data), "", true)->text) << c.found;
+    EXPECT_EQ("SHORT2", table.FindByCode(Code({0xFF, 0x82}), "skip", false)->text)
+        << "the attribute filter still sees the later one-byte item";
+}
+
 TEST(CodeMapTable, AttributeFilter)
 {
     CodeMapTable table;
