@@ -1,18 +1,18 @@
 // Benchmarks of the conversions on a generated 64 KB program and the shipped code tables: decoding, encoding,
-// both character set directions, and opening (detection and display) in each of the three forms.
+// both character set directions, and opening (detection and display) in each of the three forms, from a file
+// and from memory.
 #include "parse.h"
+#include "session.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/init.h>
-#include <wx/strconv.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -36,21 +36,6 @@ const char* const Statements[] = {
 };
 const char* const LastLine = "HSCREEN 2:HCOLOR 3,0:HCLS:HLINE(0,0)-(319,191),PSET,B";
 
-std::string Latin1Bytes(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvISO8859_1);
-    return std::string(bytes.data(), bytes.length());
-}
-
-void WriteFile(const wxString& path, const std::string& bytes)
-{
-    wxFile file(path, wxFile::write);
-    if (!file.IsOpened() || file.Write(bytes.data(), bytes.size()) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
-        std::exit(2);
-    }
-}
-
 void Require(bool holds, const char* what)
 {
     if (!holds) {
@@ -59,25 +44,38 @@ void Require(bool holds, const char* what)
     }
 }
 
-size_t TotalLength(const wxArrayString& lines)
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    Require(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush(),
+            "a program file can be written");
+}
+
+size_t TotalLength(const TextLines& lines)
 {
     size_t length = 0;
-    for (const wxString& line : lines)
-        length += line.length();
+    for (const std::string& line : lines)
+        length += line.size();
     return length;
 }
 
-// The generated program in every form, written to a temporary folder, and a parser on the shipped tables.
+// One form of the program: its bytes, and the same bytes as a file in the temporary folder.
+struct ProgramFile {
+    std::string bytes;
+    std::string path;
+};
+
+// The generated program in every form, in memory and written to a temporary folder, and a parser on the
+// shipped tables.
 class Program {
 public:
-    Program() : parser(wxString::FromUTF8(TOKENAR_APP_DIR))
+    Program() : parser(TOKENAR_APP_DIR)
     {
         Require(parser.Init(), "the shipped code tables load");
-        parser.StartAddr = FirstStartAddr;
-        folder = wxFileName::CreateTempFileName("tokenar-bench-");
-        wxRemoveFile(folder);
-        Require(wxMkdir(folder), "a temporary folder can be made");
-        folder += wxFileName::GetPathSeparator();
+        parser.settings.StartAddr = FirstStartAddr;
+        folder = (std::filesystem::temp_directory_path() / "tokenar-bench-XXXXXX").string();
+        Require(mkdtemp(&folder[0]) != nullptr, "a temporary folder can be made");
+        folder += '/';
         basicType.SetBasicType(LastName(BasicTypes()));
         screenType.SetFlag(psFlagText, true);
         screenType.SetCharType(parser.GetCharType(0));
@@ -85,40 +83,42 @@ public:
         lastCharType.SetCharType(LastName(CharTypes()));
 
         GenerateListing();
-        WriteForms();
+        MakeForms();
     }
 
-    ~Program() { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
+    ~Program()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
     Parse parser;
-    wxString folder;
+    std::string folder;
     PsFileType basicType;      // the last BASIC type, the one the program needs
     PsFileType screenType;     // the first character type
     PsFileType lastCharType;   // the last character type, in which the UTF-8 file reads back
-    wxArrayString asciiLines;  // the listing as Ascii text
-    wxArrayString utf8Lines;   // the listing as UTF-8 text in the first character type
-    wxString binaryPath;
-    wxString asciiPath;
-    wxString utf8Path;
-    size_t binarySize = 0;
-    size_t utf8Size = 0;   // bytes of utf8Lines
+    TextLines asciiLines;      // the listing as Ascii text
+    TextLines utf8Lines;       // the listing as UTF-8 text in the first character type
+    ProgramFile binary;        // intermediate code
+    ProgramFile ascii;         // Ascii text
+    ProgramFile utf8;          // UTF-8 text in the last character type
 
 private:
-    wxArrayString BasicTypes()
+    std::vector<std::string> BasicTypes()
     {
-        wxArrayString names;
+        std::vector<std::string> names;
         parser.GetBasicTypes(names);
         return names;
     }
 
-    wxArrayString CharTypes()
+    std::vector<std::string> CharTypes()
     {
-        wxArrayString names;
+        std::vector<std::string> names;
         parser.GetCharTypes(names);
         return names;
     }
 
-    static wxString LastName(const wxArrayString& names) { return names.Last(); }
+    static std::string LastName(const std::vector<std::string>& names) { return names.back(); }
 
     // Lines of one to three statements until the encoded program reaches 64 KB.
     void GenerateListing()
@@ -128,70 +128,65 @@ private:
         std::uniform_int_distribution<int> count(1, 3);
         const size_t frame = 5;   // header and end-of-program marker
         for (size_t encoded = frame, number = 10; encoded < ProgramSize; number += 10) {
-            wxArrayString line;
-            line.Add(wxString::Format("%zu ", number));
+            std::string line = std::to_string(number) + " ";
             for (int i = count(random); i > 0; --i)
-                line[0] += wxString(Statements[statement(random)], wxConvISO8859_1) + (i > 1 ? ":" : "");
-            asciiLines.Add(line[0]);
-            encoded += Encode(line, folder + "line.bin") - frame;
+                line += std::string(Statements[statement(random)]) + (i > 1 ? ":" : "");
+            asciiLines.push_back(line);
+            encoded += Encode({line}).size() - frame;
         }
-        asciiLines.Last() = asciiLines.Last().BeforeFirst(' ') + " " + LastLine;
+        std::string& last = asciiLines.back();
+        last = last.substr(0, last.find(' ')) + " " + LastLine;
     }
 
-    // Encodes `lines` into the file `path` and returns its size.
-    size_t Encode(wxArrayString& lines, const wxString& path)
+    // The intermediate code of `lines`.
+    std::string Encode(const TextLines& lines)
     {
         PsFileInfo out;
-        Require(out.file.Create(path, true), "the program can be written");
+        out.Open(std::string());
         ParseResult result;
         parser.ParseAsciiToBinary(basicType, lines, out, &result);
         Require(result.GetCount() == 0, "the listing encodes without problems");
-        return static_cast<size_t>(out.file.Length());
+        return out.bytes;
     }
 
-    void WriteForms()
+    void MakeForms()
     {
-        binaryPath = folder + "program.bin";
-        binarySize = Encode(asciiLines, binaryPath);
-
-        std::string ascii;
-        for (const wxString& line : asciiLines)
-            ascii += Latin1Bytes(line) + "\r";
-        asciiPath = folder + "program.bas";
-        WriteFile(asciiPath, ascii);
+        binary.bytes = Encode(asciiLines);
+        for (const std::string& line : asciiLines)
+            ascii.bytes += line + "\r";
 
         Require(parser.ConvAsciiToUTF8(asciiLines, screenType, &utf8Lines, nullptr), "the listing shows");
-        for (const wxString& line : utf8Lines)
-            utf8Size += line.utf8_str().length();
-        wxArrayString lastTypeLines;
+        TextLines lastTypeLines;
         Require(parser.ConvAsciiToUTF8(asciiLines, lastCharType, &lastTypeLines, nullptr), "the listing shows");
-        std::string utf8;
-        for (const wxString& line : lastTypeLines)
-            utf8 += std::string(line.utf8_str()) + "\n";
-        utf8Path = folder + "program.txt";
-        WriteFile(utf8Path, utf8);
+        for (const std::string& line : lastTypeLines)
+            utf8.bytes += line + "\n";
 
-        CheckDetection(binaryPath, false, basicType.GetBasicType());
-        CheckDetection(utf8Path, true, lastCharType.GetCharType());
-        CheckDetection(asciiPath, false, wxString());
+        for (auto form : {std::make_pair(&binary, "program.bin"), std::make_pair(&ascii, "program.bas"),
+                          std::make_pair(&utf8, "program.txt")}) {
+            form.first->path = folder + form.second;
+            WriteFile(form.first->path, form.first->bytes);
+        }
+        CheckDetection(binary, false, basicType.GetBasicType());
+        CheckDetection(utf8, true, lastCharType.GetCharType());
+        CheckDetection(ascii, false, std::string());
     }
 
     // Opening the file takes the expected type, lists every line and reports no problem.
-    void CheckDetection(const wxString& path, bool utf8, const wxString& typeName)
+    void CheckDetection(const ProgramFile& file, bool isUtf8, const std::string& typeName)
     {
-        Require(parser.OpenDataFile(path), "the program opens");
+        Require(parser.OpenDataFile(file.path), "the program opens");
         const PsFileType* opened = parser.GetOpenedDataTypePtr();
-        Require(opened->GetFlag(psFlagUtf8) == utf8, "the program is detected in its form");
+        Require(opened->GetFlag(psFlagUtf8) == isUtf8, "the program is detected in its form");
         Require(opened->GetBasicType() == typeName || opened->GetCharType() == typeName,
                 "the program is detected in the last type");
-        wxArrayString display;
+        TextLines display;
         parser.GetParsedData(display);
         Require(display.size() == asciiLines.size(), "every line is displayed, without a report");
         parser.CloseDataFile();
     }
 };
 
-Program* theProgram = nullptr;   // made in main, once wxBase runs
+Program* theProgram = nullptr;   // made in main, after the benchmark library has read its arguments
 
 Program& TheProgram()
 {
@@ -202,26 +197,27 @@ void BM_Decode(benchmark::State& state)
 {
     Program& program = TheProgram();
     PsFileInfo info;
-    info.file.Open(program.binaryPath);
+    info.Open(program.binary.bytes);
     for (auto _ : state) {
-        info.file.Seek(3);
-        wxArrayString lines;
+        info.position = 3;
+        TextLines lines;
         ParseResult result;
         program.parser.ReadBinaryToAscii(info, program.basicType, lines, &result);
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.binarySize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.binary.bytes.size()));
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 
 void BM_Encode(benchmark::State& state)
 {
     Program& program = TheProgram();
-    PsFileInfo out;
-    out.file.Open("/dev/null", wxFile::write);
     for (auto _ : state) {
+        PsFileInfo out;
+        out.Open(std::string());
         ParseResult result;
         program.parser.ParseAsciiToBinary(program.basicType, program.asciiLines, out, &result);
+        benchmark::DoNotOptimize(out.bytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalLength(program.asciiLines)));
 }
@@ -231,7 +227,7 @@ void BM_AsciiToUtf8(benchmark::State& state)
 {
     Program& program = TheProgram();
     for (auto _ : state) {
-        wxArrayString lines;
+        TextLines lines;
         program.parser.ConvAsciiToUTF8(program.asciiLines, program.screenType, &lines, nullptr);
         benchmark::DoNotOptimize(lines);
     }
@@ -243,50 +239,69 @@ void BM_Utf8ToAscii(benchmark::State& state)
 {
     Program& program = TheProgram();
     for (auto _ : state) {
-        wxArrayString lines;
+        TextLines lines;
         ParseResult result;
         program.parser.ConvUTF8ToAscii(program.screenType, program.utf8Lines, &lines, &result);
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.utf8Size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalLength(program.utf8Lines)));
 }
 BENCHMARK(BM_Utf8ToAscii)->Unit(benchmark::kMicrosecond);
 
-// Opening: the file is read, its form and type are detected and the display lines are built and fetched,
-// as the window does when a file is opened.
-void BM_Open(benchmark::State& state, wxString Program::*file)
+// Opening from a file: the file is read, its form and type are detected and the display lines are built and
+// fetched, as the window does when a file is opened.
+void BM_Open(benchmark::State& state, ProgramFile Program::*form)
 {
     Program& program = TheProgram();
-    const wxString& path = program.*file;
+    const ProgramFile& file = program.*form;
     for (auto _ : state) {
-        program.parser.OpenDataFile(path);
-        wxArrayString display;
+        program.parser.OpenDataFile(file.path);
+        TextLines display;
         program.parser.GetParsedData(display);
         benchmark::DoNotOptimize(display);
     }
     program.parser.CloseDataFile();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * wxFileName::GetSize(path).GetValue());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes.size()));
 }
-BENCHMARK_CAPTURE(BM_Open, IntermediateCode, &Program::binaryPath)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open, Utf8Text, &Program::utf8Path)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open, AsciiText, &Program::asciiPath)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, IntermediateCode, &Program::binary)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, Utf8Text, &Program::utf8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, AsciiText, &Program::ascii)->Unit(benchmark::kMicrosecond);
+
+// Opening and showing the program held in memory through the session, as both front ends do: detection, the
+// lists set for the detected type, and the display lines. The copy of the bytes handed over is measured too.
+void BM_SessionOpenAndShow(benchmark::State& state, ProgramFile Program::*form)
+{
+    Program& program = TheProgram();
+    const ProgramFile& file = program.*form;
+    Session session(program.parser);
+    for (auto _ : state) {
+        session.OpenData("program", file.bytes);
+        TextLines display = session.DisplayLines();
+        benchmark::DoNotOptimize(display);
+    }
+    session.Close();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes.size()));
+}
+BENCHMARK_CAPTURE(BM_SessionOpenAndShow, IntermediateCode, &Program::binary)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SessionOpenAndShow, Utf8Text, &Program::utf8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SessionOpenAndShow, AsciiText, &Program::ascii)->Unit(benchmark::kMicrosecond);
 
 // Choosing another display character type in the window: decode again and convert for display.
 void BM_ReloadDisplay(benchmark::State& state)
 {
     Program& program = TheProgram();
-    program.parser.OpenDataFile(program.binaryPath);
-    const wxString charTypes[] = {program.lastCharType.GetCharType(), program.screenType.GetCharType()};
+    program.parser.OpenData("program.bin", program.binary.bytes);
+    const std::string charTypes[] = {program.lastCharType.GetCharType(), program.screenType.GetCharType()};
     size_t next = 0;
     for (auto _ : state) {
         program.parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, charTypes[next]);
         next = 1 - next;
-        wxArrayString display;
+        TextLines display;
         program.parser.GetParsedData(display);
         benchmark::DoNotOptimize(display);
     }
     program.parser.CloseDataFile();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.binarySize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.binary.bytes.size()));
 }
 BENCHMARK(BM_ReloadDisplay)->Unit(benchmark::kMicrosecond);
 
@@ -294,17 +309,14 @@ BENCHMARK(BM_ReloadDisplay)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer wx;
-    if (!wx.IsOk())
-        return 2;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 64;
     Program program;
     theProgram = &program;
-    benchmark::AddCustomContext("program", wxString::Format("%zu bytes of intermediate code, %zu lines",
-                                                             TheProgram().binarySize, TheProgram().asciiLines.size())
-                                               .ToStdString());
+    benchmark::AddCustomContext("program", std::to_string(program.binary.bytes.size()) +
+                                               " bytes of intermediate code, " +
+                                               std::to_string(program.asciiLines.size()) + " lines");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,75 +1,71 @@
 // Fuzz target of the character set conversion in both directions: any bytes as Ascii text lines converted
-// to UTF-8 text, and as text lines (UTF-8 where valid, one character per byte where not) converted to Ascii
-// text, each with every character type and with none.
+// to UTF-8 text, and as UTF-8 text lines (the bytes where they are UTF-8, each byte as one character where
+// not) converted to Ascii text, each with every character type and with none.
 #include "fuzz_support.h"
 
 namespace {
 
 const unsigned long MaxUnconvertible = 100;
 
-// The UTF-8 bytes of `line`, one character per byte: what a conversion without character type gives.
-wxString Utf8Bytes(const wxString& line)
-{
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    wxString bytes;
-    for (size_t i = 0; i < utf8.length(); ++i)
-        bytes += static_cast<wxChar>(static_cast<unsigned char>(utf8.data()[i]));
-    return bytes;
-}
-
-wxString Unchanged(const wxString& line)
+std::string Unchanged(const std::string& line)
 {
     return line;
 }
 
-bool AllBelow256(const wxArrayString& lines)
+bool AllUtf8(const TextLines& lines)
 {
-    for (const wxString& line : lines)
-        for (wxUniChar c : line)
-            if (c.GetValue() > 0xFF)
-                return false;
+    for (const std::string& line : lines)
+        if (!fuzzing::IsValidUtf8(line))
+            return false;
     return true;
 }
 
-// One direction: the conversion of all lines and of one line, what it records when it stops, and what a
-// line becomes without a character type.
+// One direction: the conversion of all lines and of one line, what it records when it stops, what a line
+// becomes without a character type, and what every converted line must be.
 struct Direction {
-    bool (*convert)(Parse& parser, PsFileType& type, wxArrayString& lines, wxArrayString& out, ParseResult& result);
-    int (*convertOneLine)(Parse& parser, const wxString& charType, const wxString& line, wxString& out);
+    bool (*convert)(Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result);
+    int (*convertOneLine)(Parse& parser, const std::string& charType, const std::string& line, std::string& out);
     enumPrErrCode stopCode;
-    wxString (*withoutCharType)(const wxString& line);
+    std::string (*withoutCharType)(const std::string& line);
+    bool (*wellFormed)(const TextLines& converted);
+    const char* wellFormedPromise;
 };
 
 const Direction AsciiToUtf8 = {
-    [](Parse& parser, PsFileType& type, wxArrayString& lines, wxArrayString& out, ParseResult& result) {
+    [](Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result) {
         return parser.ConvAsciiToUTF8(lines, type, &out, &result);
     },
-    [](Parse& parser, const wxString& charType, const wxString& line, wxString& out) {
+    [](Parse& parser, const std::string& charType, const std::string& line, std::string& out) {
         return parser.ConvAsciiToUTF8OneLine(0, line, charType, out, nullptr);
     },
     prErrTooManyCannotConvUtf8,
-    Unchanged,
+    fuzzing::Latin1ToUtf8,
+    AllUtf8,
+    "UTF-8 text lines are well-formed UTF-8",
 };
 
+// Every byte string is Ascii text: what the conversion makes needs no further check.
 const Direction Utf8ToAscii = {
-    [](Parse& parser, PsFileType& type, wxArrayString& lines, wxArrayString& out, ParseResult& result) {
+    [](Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result) {
         return parser.ConvUTF8ToAscii(type, lines, &out, &result);
     },
-    [](Parse& parser, const wxString& charType, const wxString& line, wxString& out) {
+    [](Parse& parser, const std::string& charType, const std::string& line, std::string& out) {
         return parser.ConvUTF8ToAsciiOneLine(charType, 0, line, out, nullptr);
     },
     prErrTooManyInvalidUtf8,
-    Utf8Bytes,
+    Unchanged,
+    nullptr,
+    nullptr,
 };
 
-// Converts `lines` and returns the converted lines after checking what every conversion promises.
-wxArrayString Convert(Parse& parser, const Direction& direction, wxArrayString& lines, const wxString& charType)
+// Converts `lines` after checking what every conversion promises.
+void Convert(Parse& parser, const Direction& direction, const TextLines& lines, const std::string& charType)
 {
     using fuzzing::Require;
     PsFileType type;
     type.SetFlag(psFlagText, true);
     type.SetCharType(charType);
-    wxArrayString converted;
+    TextLines converted;
     ParseResult result;
     const bool completed = direction.convert(parser, type, lines, converted, result);
     fuzzing::RequireStopRecorded(completed, result, direction.stopCode);
@@ -84,22 +80,20 @@ wxArrayString Convert(Parse& parser, const Direction& direction, wxArrayString& 
                     "without a character type every character or byte passes as it is");
     }
     if (!converted.empty()) {
-        wxString first;
+        std::string first;
         direction.convertOneLine(parser, charType, lines[0], first);
         Require(first == converted[0], "a line converts alone as in the whole text");
     }
-    return converted;
+    if (direction.wellFormed)
+        Require(direction.wellFormed(converted), direction.wellFormedPromise);
 }
 
-void ConvertWithEveryType(Parse& parser, const Direction& direction, wxArrayString& lines)
+void ConvertWithEveryType(Parse& parser, const Direction& direction, const TextLines& lines)
 {
-    wxArrayString charTypes = fuzzing::CharTypes(parser);
-    charTypes.Insert(wxString(), 0);
-    for (const wxString& charType : charTypes) {
-        const wxArrayString converted = Convert(parser, direction, lines, charType);
-        if (&direction == &Utf8ToAscii)
-            fuzzing::Require(AllBelow256(converted), "Ascii text holds machine codes 0 to 255 only");
-    }
+    std::vector<std::string> charTypes = fuzzing::CharTypes(parser);
+    charTypes.insert(charTypes.begin(), std::string());
+    for (const std::string& charType : charTypes)
+        Convert(parser, direction, lines, charType);
 }
 
 }  // namespace
@@ -108,9 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Parse& parser = fuzzing::ShippedParser();
     const std::string input = fuzzing::AsBytes(data, size);
-    wxArrayString asciiLines = fuzzing::SplitLines(input, false);
-    wxArrayString textLines = fuzzing::SplitLines(input, true);
-    ConvertWithEveryType(parser, AsciiToUtf8, asciiLines);
-    ConvertWithEveryType(parser, Utf8ToAscii, textLines);
+    ConvertWithEveryType(parser, AsciiToUtf8, fuzzing::SplitLines(input, false));
+    ConvertWithEveryType(parser, Utf8ToAscii, fuzzing::SplitLines(input, true));
     return 0;
 }

@@ -2,8 +2,6 @@
 // type. An input that starts with 0xFF is taken as a whole file, header included, so real programs seed it.
 #include "fuzz_support.h"
 
-#include <wx/file.h>
-
 namespace {
 
 const std::string Header("\xFF\xFF\xFF", 3);
@@ -11,18 +9,18 @@ const long MaxInvalidCodes = 20;
 
 struct Decoding {
     bool completed;
-    wxArrayString lines;
+    TextLines lines;
     ParseResult result;
-    wxFileOffset endPosition;
+    size_t endPosition;
 };
 
 Decoding Decode(Parse& parser, PsFileInfo& info, PsFileType& type, bool recordProblems)
 {
     Decoding decoding;
-    info.file.Seek(Header.size());
+    info.position = Header.size();
     decoding.completed =
         parser.ReadBinaryToAscii(info, type, decoding.lines, recordProblems ? &decoding.result : nullptr);
-    decoding.endPosition = info.file.Tell();
+    decoding.endPosition = info.position;
     return decoding;
 }
 
@@ -40,25 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using fuzzing::Require;
     const std::string input = fuzzing::AsBytes(data, size);
-    const std::string file = size >= Header.size() && data[0] == 0xFF ? input : Header + input;
     Parse& parser = fuzzing::ShippedParser();
     PsFileInfo info;
-    info.file.Open(fuzzing::WriteScratch("program.bin", file));
+    info.Open(size >= Header.size() && data[0] == 0xFF ? input : Header + input);
     info.dataOffset = static_cast<int>(Header.size());
-    const wxFileOffset fileSize = static_cast<wxFileOffset>(file.size());
+    const size_t fileSize = info.bytes.size();
 
-    for (const wxString& basicType : fuzzing::BasicTypes(parser)) {
+    for (const std::string& basicType : fuzzing::BasicTypes(parser)) {
         PsFileType type;
         type.SetBasicType(basicType);
         const Decoding recorded = Decode(parser, info, type, true);
-        Require(recorded.endPosition >= static_cast<wxFileOffset>(Header.size()) && recorded.endPosition <= fileSize,
+        Require(recorded.endPosition >= Header.size() && recorded.endPosition <= fileSize,
                 "the decoder never reads beyond the file");
         fuzzing::RequireStopRecorded(recorded.completed, recorded.result, prErrTooManyInvalidBasicCode);
         const size_t invalid = CountProblems(recorded.result, prErrInvalidBasicCode);
         Require(recorded.completed ? invalid <= MaxInvalidCodes + 1 : invalid == MaxInvalidCodes + 1,
                 "the decoder stops right after the 21st invalid code (unless the file ends there), not before");
-        for (const wxString& line : recorded.lines)
-            Require(!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(' ') != wxString::npos,
+        for (const std::string& line : recorded.lines)
+            Require(!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(' ') != std::string::npos,
                     "every listed line begins with its number and a blank");
 
         const Decoding unrecorded = Decode(parser, info, type, false);

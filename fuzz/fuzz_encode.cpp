@@ -1,7 +1,10 @@
 // Fuzz target of the intermediate-code encoder: any bytes as Ascii text lines, encoded with every BASIC
-// type into a file that is then decoded again; valid UTF-8 input is also encoded as Unicode lines (the
-// engine's own callers never pass those, nor NUL characters, but the encoder must take them).
+// type into memory and then decoded again; the same bytes split as the text reader splits UTF-8 text, with
+// NUL characters kept, are encoded too (the engine's own callers never pass NULs, but the encoder must take
+// them).
 #include "fuzz_support.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,38 +14,36 @@ const size_t LineOverhead = 5;   // link field, line number and terminator
 const size_t MaxTokens = 512;
 
 // As the text reader gives them: a NUL ends a line's text (a program line cannot hold one).
-void CutAtNul(wxArrayString& lines)
+void CutAtNul(TextLines& lines)
 {
-    for (wxString& line : lines)
-        line = line.BeforeFirst(wxUniChar(0));
+    for (std::string& line : lines)
+        line.erase(std::min(line.find('\0'), line.size()));
 }
 
-size_t CountNonEmpty(const wxArrayString& lines)
+size_t CountNonEmpty(const TextLines& lines)
 {
     size_t count = 0;
-    for (const wxString& line : lines)
+    for (const std::string& line : lines)
         count += !line.empty();
     return count;
 }
 
-// Encodes `lines` into the scratch file and returns its bytes.
-std::string Encode(Parse& parser, PsFileType& type, wxArrayString& lines)
+// The intermediate code of `lines`.
+std::string Encode(Parse& parser, PsFileType& type, const TextLines& lines)
 {
     PsFileInfo out;
-    const wxString path = fuzzing::WriteScratch("encoded.bin", std::string());
-    out.file.Open(path, wxFile::write);
+    out.Open(std::string());
     ParseResult result;
     fuzzing::Require(parser.ParseAsciiToBinary(type, lines, out, &result), "the encoder always succeeds");
-    out.file.Close();
-    return fuzzing::ReadWhole(path);
+    return out.bytes;
 }
 
 void DecodeAgain(Parse& parser, PsFileType& type, const std::string& encoded, size_t programLines)
 {
     PsFileInfo info;
-    info.file.Open(fuzzing::WriteScratch("encoded.bin", encoded));
-    info.file.Seek(Header.size());
-    wxArrayString decoded;
+    info.Open(encoded);
+    info.position = Header.size();
+    TextLines decoded;
     ParseResult result;
     parser.ReadBinaryToAscii(info, type, decoded, &result);
     fuzzing::Require(decoded.size() <= programLines, "decoding what was encoded lists no extra lines");
@@ -55,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using fuzzing::Require;
     const std::string input = fuzzing::AsBytes(data, size);
     Parse& parser = fuzzing::ShippedParser();
-    parser.StartAddr = static_cast<int>(size % 4);
-    wxArrayString asciiLines = fuzzing::SplitLines(input, false);
-    wxArrayString unicodeLines = fuzzing::SplitLines(input, true);
+    parser.settings.StartAddr = static_cast<int>(size % 4);
+    TextLines asciiLines = fuzzing::SplitLines(input, false);
+    const TextLines unicodeLines = fuzzing::SplitLines(input, true);
     CutAtNul(asciiLines);
     const size_t programLines = CountNonEmpty(asciiLines);
 
-    for (const wxString& basicType : fuzzing::BasicTypes(parser)) {
+    for (const std::string& basicType : fuzzing::BasicTypes(parser)) {
         PsFileType type;
         type.SetBasicType(basicType);
         const std::string encoded = Encode(parser, type, asciiLines);
@@ -74,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 "every non-empty text line becomes one program line of at most 512 token bytes");
         DecodeAgain(parser, type, encoded, programLines);
 
-        PsFileInfo closed;
+        PsFileInfo unopened;
         ParseResult result;
-        parser.ParseAsciiToBinary(type, unicodeLines, closed, &result);
+        parser.ParseAsciiToBinary(type, unicodeLines, unopened, &result);
     }
-    parser.StartAddr = 2;
+    parser.settings.StartAddr = OutputSettings().StartAddr;
     return 0;
 }

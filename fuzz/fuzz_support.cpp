@@ -1,17 +1,13 @@
 // Shared parts of the fuzz targets (see fuzz_support.h).
 #include "fuzz_support.h"
 
-#include <wx/dir.h>
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/init.h>
-#include <wx/log.h>
-#include <wx/strconv.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <system_error>
 
 namespace fuzzing {
 
@@ -19,14 +15,45 @@ namespace {
 
 void RemoveScratch()
 {
-    wxFileName::Rmdir(ScratchDir(), wxPATH_RMDIR_RECURSIVE);
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchDir(), ignored);
+}
+
+// Length of the well-formed UTF-8 sequence at `pos` of `text`, or 0.
+size_t Utf8SequenceLength(const std::string& text, size_t pos)
+{
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80)
+        return 1;
+    size_t following = 0;
+    unsigned char secondMin = 0x80, secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        following = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        following = 2;
+        secondMin = lead == 0xE0 ? 0xA0 : 0x80;
+        secondMax = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        following = 3;
+        secondMin = lead == 0xF0 ? 0x90 : 0x80;
+        secondMax = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - pos <= following || byte(pos + 1) < secondMin || byte(pos + 1) > secondMax)
+        return 0;
+    for (size_t i = 2; i <= following; ++i)
+        if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF)
+            return 0;
+    return following + 1;
 }
 
 }  // namespace
 
-wxString ShippedAppDir()
+std::string ShippedAppDir()
 {
-    return wxString::FromUTF8(TOKENAR_APP_DIR);
+    return TOKENAR_APP_DIR;
 }
 
 Parse& ShippedParser()
@@ -39,34 +66,33 @@ Parse& ShippedParser()
     return *parser;
 }
 
-const wxString& ScratchDir()
+const std::string& ScratchDir()
 {
-    static wxString path;
+    static std::string path;
     if (path.empty()) {
-        const wxString base = wxFileName::CreateTempFileName("tokenar-fuzz-");
-        wxRemoveFile(base);
-        Require(wxMkdir(base), "the scratch folder can be made");
-        path = base + wxFileName::GetPathSeparator();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tokenar-fuzz-XXXXXX").string();
+        Require(mkdtemp(&pattern[0]) != nullptr, "the scratch folder can be made");
+        path = pattern + '/';
         std::atexit(RemoveScratch);
     }
     return path;
 }
 
-wxString WriteScratch(const wxString& name, const std::string& bytes)
+std::string WriteScratch(const std::string& name, const std::string& bytes)
 {
-    const wxString path = ScratchDir() + name;
-    wxFile file(path, wxFile::write);
-    Require(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size(), "a scratch file is written");
+    const std::string path = ScratchDir() + name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    Require(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush(),
+            "a scratch file is written");
     return path;
 }
 
-std::string ReadWhole(const wxString& path)
+std::string ReadWhole(const std::string& path)
 {
-    wxFile file(path);
-    Require(file.IsOpened(), "a scratch file can be opened");
-    std::string bytes(static_cast<size_t>(file.Length()), '\0');
-    if (!bytes.empty())
-        Require(file.Read(&bytes[0], bytes.size()) == static_cast<ssize_t>(bytes.size()), "a scratch file is read");
+    std::ifstream file(path, std::ios::binary);
+    Require(file.is_open(), "a file can be opened");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Require(!file.bad(), "a file is read");
     return bytes;
 }
 
@@ -75,20 +101,42 @@ std::string AsBytes(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-wxArrayString SplitLines(const std::string& bytes, bool utf8)
+bool IsValidUtf8(const std::string& text)
 {
-    wxArrayString lines;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(const std::string& bytes)
+{
+    std::string utf8;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | byte >> 6);
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+TextLines SplitLines(const std::string& bytes, bool utf8)
+{
+    TextLines lines;
     size_t start = 0;
     while (start <= bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = bytes.size();
-        const char* text = bytes.data() + start;
-        const size_t length = end - start;
-        wxString line = utf8 ? wxString::FromUTF8(text, length) : wxString();
-        if (line.empty())
-            line = wxString(text, wxConvISO8859_1, length);
-        lines.Add(line);
+        const std::string line = bytes.substr(start, end - start);
+        lines.push_back(!utf8 || IsValidUtf8(line) ? line : Latin1ToUtf8(line));
         if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
             ++end;
         start = end + 1;
@@ -96,16 +144,16 @@ wxArrayString SplitLines(const std::string& bytes, bool utf8)
     return lines;
 }
 
-wxArrayString BasicTypes(const Parse& parser)
+std::vector<std::string> BasicTypes(const Parse& parser)
 {
-    wxArrayString names;
+    std::vector<std::string> names;
     parser.GetBasicTypes(names);
     return names;
 }
 
-wxArrayString CharTypes(const Parse& parser)
+std::vector<std::string> CharTypes(const Parse& parser)
 {
-    wxArrayString names;
+    std::vector<std::string> names;
     parser.GetCharTypes(names);
     return names;
 }
@@ -128,15 +176,11 @@ void RequireStopRecorded(bool completed, const ParseResult& result, enumPrErrCod
 
 }  // namespace fuzzing
 
-// Called by libFuzzer once before the first input: starts wxBase, silences the engine's messages and
-// loads the shipped tables.
+// Called by libFuzzer once before the first input: silences the engine's messages and loads the shipped
+// tables.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static wxInitializer wx;
-    fuzzing::Require(wx.IsOk(), "wxBase starts");
-    wxLog::EnableLogging(false);
-    SetPsErrPresenter([](wxWindow*, enumPsErrType, const wxString&, const wxString&) {});
+    SetPsErrPresenter([](enumPsErrType, enumPsErrCode, const std::string&, const std::string&) {});
     fuzzing::ShippedParser();
-    fuzzing::ScratchDir();
     return 0;
 }

@@ -1,8 +1,10 @@
 // Fuzz target of the code table loaders: the input (after its first byte) is basic_code.dat when that byte is
 // even, char_code.dat when odd, beside the other shipped table; whatever loads then serves every conversion.
+// Loading reads the tables from a folder, so they are written to the scratch folder for each input.
 #include "fuzz_support.h"
 
-#include <wx/filefn.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -19,45 +21,49 @@ std::string EveryByteProgram()
 }
 
 // Ascii text lines with every character 0x01 to 0xFF and a listing of common keywords.
-wxArrayString SampleListing()
+TextLines SampleListing()
 {
-    wxArrayString lines;
-    wxString every("10 ");
+    std::string every("10 ");
     for (int c = 1; c <= 0xFF; ++c)
-        every += static_cast<wxChar>(c);
-    lines.Add(every);
-    lines.Add("20 FOR I=1 TO 10:PRINT \"A:B\";I:NEXT I:DATA 1,2:REM \xE9t\xE9");
-    lines.Add("30 IF A THEN ELSE 'X");
-    return lines;
+        every += static_cast<char>(c);
+    return {every, "20 FOR I=1 TO 10:PRINT \"A:B\";I:NEXT I:DATA 1,2:REM \xE9t\xE9", "30 IF A THEN ELSE 'X"};
 }
 
 void UseTables(Parse& parser)
 {
-    const wxString programPath = fuzzing::WriteScratch("program.bin", EveryByteProgram());
-    wxArrayString listing = SampleListing();
-    for (const wxString& basicType : fuzzing::BasicTypes(parser)) {
+    static const std::string program = EveryByteProgram();
+    static const TextLines listing = SampleListing();
+    for (const std::string& basicType : fuzzing::BasicTypes(parser)) {
         PsFileType type;
         type.SetBasicType(basicType);
-        PsFileInfo program;
-        program.file.Open(programPath);
-        program.file.Seek(3);
-        wxArrayString decoded;
+        PsFileInfo info;
+        info.Open(program);
+        info.position = 3;
+        TextLines decoded;
         ParseResult decodeResult;
-        parser.ReadBinaryToAscii(program, type, decoded, &decodeResult);
-        PsFileInfo closed;
+        parser.ReadBinaryToAscii(info, type, decoded, &decodeResult);
+        PsFileInfo encoded;
+        encoded.Open(std::string());
         ParseResult encodeResult;
-        parser.ParseAsciiToBinary(type, listing, closed, &encodeResult);
+        parser.ParseAsciiToBinary(type, listing, encoded, &encodeResult);
     }
-    for (const wxString& charType : fuzzing::CharTypes(parser)) {
+    for (const std::string& charType : fuzzing::CharTypes(parser)) {
         PsFileType type;
         type.SetFlag(psFlagText, true);
         type.SetCharType(charType);
-        wxArrayString unicode;
-        wxArrayString ascii;
+        TextLines unicode;
+        TextLines ascii;
         ParseResult result;
         parser.ConvAsciiToUTF8(listing, type, &unicode, &result);
         parser.ConvUTF8ToAscii(type, unicode, &ascii, &result);
     }
+}
+
+bool MakeDataFolder()
+{
+    std::error_code error;
+    std::filesystem::create_directory(fuzzing::ScratchDir() + "data", error);
+    return !error;
 }
 
 }  // namespace
@@ -66,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string shippedBasic = fuzzing::ReadWhole(fuzzing::ShippedAppDir() + "data/basic_code.dat");
     static const std::string shippedChar = fuzzing::ReadWhole(fuzzing::ShippedAppDir() + "data/char_code.dat");
-    static const bool dataFolder = wxMkdir(fuzzing::ScratchDir() + "data");
+    static const bool dataFolder = MakeDataFolder();
     fuzzing::Require(dataFolder, "the scratch folder takes a data folder");
     if (size == 0)
         return 0;

@@ -1,54 +1,108 @@
 // The commands types, info and show, the loading of the code tables (from the program's folder or --data),
-// and the message presenter of the command line.
+// the read options, and the message presenter of the command line.
 #include "cli_commands.h"
 
-#include <wx/filename.h>
-#include <wx/intl.h>
-#include <wx/stdpaths.h>
-
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
-
 namespace {
+
+std::string WithTrailingSeparator(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
 
 // The tables come from the folder "data" beside the program, or from the folder of --data.
 std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    auto parser = std::make_unique<Parse>(program.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
+    auto parser = std::make_unique<Parse>(ProgramFolder());
     if (dataDir)
-        parser->SetTableFolder(PathArgument(*dataDir));
+        parser->SetTableFolder(WithTrailingSeparator(*dataDir));
     if (!parser->Init())
         return nullptr;
     return parser;
 }
 
-CliStatus ListTypes(const TypeNames& names)
+std::string QuotedList(const std::vector<std::string>& names)
 {
-    for (const wxString& name : names.BasicTypes())
-        std::cout << "basic\t" << name.utf8_str() << "\n";
-    for (const wxString& name : names.CharTypes())
-        std::cout << "char\t" << name.utf8_str() << "\n";
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty())
+            list += ", ";
+        list += "\"" + name + "\"";
+    }
+    return list.empty() ? "none" : list;
+}
+
+const std::string& KnownName(const std::vector<std::string>& known, const std::string& name,
+                             const std::string& option, const std::string& kind)
+{
+    for (const std::string& candidate : known) {
+        if (candidate == name)
+            return candidate;
+    }
+    throw UsageError(option + ": unknown " + kind + " \"" + name + "\"; the tables know: " + QuotedList(known));
+}
+
+const std::string utf8Prefix = "utf8:";
+
+// The character type of "--source utf8:NAME".
+std::string SourceCharType(const std::string& value)
+{
+    return value.substr(utf8Prefix.size());
+}
+
+// A text form was asked of the input; the panel offers that only for text input.
+void RequireTextInput(bool applied, const Session& session)
+{
+    if (!applied && !session.OpenedType().GetFlag(psFlagText))
+        throw UsageError("--source: the input is BASIC intermediate code; only text input can be read as "
+                         "another form");
+}
+
+void ApplyReadOption(Session& session, const ReadAction& action)
+{
+    switch (action.option) {
+    case ReadOption::Source:
+        if (action.value == "ascii")
+            RequireTextInput(session.SelectAscii(), session);
+        else if (action.value == "utf8")
+            RequireTextInput(session.SelectUtf8(), session);
+        else
+            RequireTextInput(session.SelectInputCharType(SourceCharType(action.value)), session);
+        break;
+    case ReadOption::BasicType:
+        session.SelectBasicType(action.value);
+        break;
+    case ReadOption::DisplayType:
+        session.SelectDisplayType(action.value);
+        break;
+    }
+}
+
+CliStatus ListTypes(const Session& session)
+{
+    for (const std::string& name : session.BasicTypes())
+        std::cout << "basic\t" << name << "\n";
+    for (const std::string& name : session.CharTypes())
+        std::cout << "char\t" << name << "\n";
     return cliDone;
 }
 
 // Done, or done with problems when a report of conversion problems heads the display lines.
-CliStatus DisplayStatus(const Parse& parser)
+CliStatus DisplayStatus(const Session& session)
 {
-    return parser.GetParsedProblemCount() > 0 ? cliProblems : cliDone;
+    return session.ProblemCount() > 0 ? cliProblems : cliDone;
 }
 
-// Opens the file named in the request and applies its read options; false when the parser refused the file.
-bool OpenInput(Parse& parser, const TypeNames& names, const CliRequest& request)
+// Opens the file named in the request with its read options; false when the parser refused the file.
+bool OpenInput(Session& session, const CliRequest& request)
 {
-    const std::vector<PanelChoice> choices = ResolveReadActions(names, request.readActions);
-    PanelMirror panel(parser, names);
-    if (!panel.OpenFile(PathArgument(request.files.front())))
-        return false;
-    for (const PanelChoice& choice : choices)
-        panel.Apply(choice);
-    return true;
+    CheckReadOptions(session, request.readActions);
+    return OpenWithReadOptions(session, request.files.front(), request.readActions);
 }
 
 const char* FormName(const PsFileType& type)
@@ -58,38 +112,36 @@ const char* FormName(const PsFileType& type)
     return type.GetFlag(psFlagUtf8) ? "utf8" : "ascii";
 }
 
-CliStatus DescribeInput(Parse& parser, const TypeNames& names, const CliRequest& request)
+CliStatus DescribeInput(Session& session, const CliRequest& request)
 {
-    if (!OpenInput(parser, names, request))
+    if (!OpenInput(session, request))
         return cliRefused;
-    const PsFileInfo& input = *parser.GetOpenedDataInfoPtr();
+    const PsFileInfo& input = *session.Parser().GetOpenedDataInfoPtr();
     std::cout << "form: " << FormName(input.type) << "\n"
-              << "basic-type: " << input.type.GetBasicType().utf8_str() << "\n"
-              << "char-type: " << input.type.GetCharType().utf8_str() << "\n"
+              << "basic-type: " << input.type.GetBasicType() << "\n"
+              << "char-type: " << input.type.GetCharType() << "\n"
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
-    return DisplayStatus(parser);
+    return DisplayStatus(session);
 }
 
-CliStatus ShowInput(Parse& parser, const TypeNames& names, const CliRequest& request)
+CliStatus ShowInput(Session& session, const CliRequest& request)
 {
-    if (!OpenInput(parser, names, request))
+    if (!OpenInput(session, request))
         return cliRefused;
-    wxArrayString lines;
-    parser.GetParsedData(lines);
-    WriteLines(std::cout, lines);
-    return DisplayStatus(parser);
+    WriteLines(std::cout, session.DisplayLines());
+    return DisplayStatus(session);
 }
 
-CliStatus RunCommand(Parse& parser, const TypeNames& names, const CliRequest& request, const ErrorWatch& errors)
+CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWatch& errors)
 {
     if (request.command == "types")
-        return ListTypes(names);
+        return ListTypes(session);
     if (request.command == "info")
-        return DescribeInput(parser, names, request);
+        return DescribeInput(session, request);
     if (request.command == "show")
-        return ShowInput(parser, names, request);
-    return ExportFiles(parser, names, request, errors);
+        return ShowInput(session, request);
+    return ExportFiles(session, request, errors);
 }
 
 // Standard output that could not be written: the same message as an output file that cannot be written.
@@ -98,7 +150,7 @@ CliStatus CheckStandardOutput()
     std::cout.flush();
     if (std::cout)
         return cliDone;
-    ShowError(locStandardOutput, psErrCannotWrite);
+    ShowError(psLocStandardOutput, psErrCannotWrite);
     return cliRefused;
 }
 
@@ -106,8 +158,8 @@ CliStatus CheckStandardOutput()
 
 ErrorWatch::ErrorWatch() : count(0)
 {
-    previous = SetPsErrPresenter([this](wxWindow*, enumPsErrType, const wxString&, const wxString& message) {
-        std::cerr << "Error: " << message.utf8_str() << "\n";
+    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
+        std::cerr << "Error: " << message << "\n";
         ++count;
     });
 }
@@ -117,23 +169,64 @@ ErrorWatch::~ErrorWatch()
     SetPsErrPresenter(previous);
 }
 
-void ShowError(int location, enumPsErrCode code, const wxString& extra)
+void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string& extra)
 {
     PsErrInfo error;
     error.SetInfo(location, psErrTypeError, code, extra);
-    error.ShowMsgBox(nullptr);
+    error.ShowMsgBox();
 }
 
-wxString PathArgument(const std::string& arg)
+std::string ProgramFolder()
 {
-    return wxString(arg.c_str(), *wxConvFileName);
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed)
+        return std::string();
+    return WithTrailingSeparator(program.parent_path().string());
 }
 
-void WriteLines(std::ostream& out, const wxArrayString& lines)
+bool IsFolder(const std::string& path)
 {
-    for (const wxString& line : lines) {
-        const wxScopedCharBuffer bytes = line.utf8_str();
-        out.write(bytes.data(), bytes.length());
+    std::error_code failed;
+    return std::filesystem::is_directory(path, failed);
+}
+
+const std::string& KnownCharType(const Session& session, const std::string& name, const std::string& option)
+{
+    return KnownName(session.CharTypes(), name, option, "character type");
+}
+
+void CheckReadOptions(const Session& session, const std::vector<ReadAction>& actions)
+{
+    for (const ReadAction& action : actions) {
+        switch (action.option) {
+        case ReadOption::Source:
+            if (action.value.compare(0, utf8Prefix.size(), utf8Prefix) == 0)
+                KnownCharType(session, SourceCharType(action.value), "--source");
+            break;
+        case ReadOption::BasicType:
+            KnownName(session.BasicTypes(), action.value, "--basic-type", "BASIC type");
+            break;
+        case ReadOption::DisplayType:
+            KnownCharType(session, action.value, "--display-type");
+            break;
+        }
+    }
+}
+
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
+{
+    if (!session.Open(path))
+        return false;
+    for (const ReadAction& action : actions)
+        ApplyReadOption(session, action);
+    return true;
+}
+
+void WriteLines(std::ostream& out, const TextLines& lines)
+{
+    for (const std::string& line : lines) {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         out.put('\n');
     }
 }
@@ -144,10 +237,10 @@ CliStatus RunRequest(const CliRequest& request)
     const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
     if (!parser)
         return cliRefused;
-    const TypeNames names(*parser);
+    Session session(*parser);
     CliStatus status;
     try {
-        status = RunCommand(*parser, names, request, errors);
+        status = RunCommand(session, request, errors);
     } catch (const UsageError& error) {
         PrintUsageError(std::cerr, error.what());
         status = cliUsage;

@@ -1,13 +1,15 @@
-// The commands of tokenar-cli run against the parser, and the presenter through which the parser's messages
-// reach standard error.
+// The commands of tokenar-cli run against a session on the parser, the checks and the application of the read
+// options, and the presenter through which the parser's messages reach standard error.
 #pragma once
 
 #include "cli_args.h"
-#include "cli_panel.h"
 #include "errorinfo.h"
 #include "parse.h"
+#include "session.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 // While it lives, every message the parser shows goes to standard error as "Error: " + message, and is
 // counted.
@@ -25,25 +27,32 @@ private:
     PsErrPresenter previous;
 };
 
-// Where the command line raises a message of its own (kept with the message, never shown).
-enum {
-    locStandardOutput = 2001,   // standard output cannot be written
-    locOutputIsAnInput = 2002,  // an export would overwrite one of the input files
-};
-
 // Shows the error `code` (with `extra` in parentheses behind it) through the presenter, as the parser shows
 // its own.
-void ShowError(int location, enumPsErrCode code, const wxString& extra = wxString());
+void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string& extra = std::string());
+
+// The folder that holds the running program, ending with '/'.
+std::string ProgramFolder();
+
+// Whether `path` names an existing folder (or a symbolic link to one).
+bool IsFolder(const std::string& path);
 
 // Loads the tables and runs the parsed request; returns the exit status.
 CliStatus RunRequest(const CliRequest& request);
 
+// The character type the tables know by `name`; throws UsageError naming `option` and listing the known
+// names when they know none.
+const std::string& KnownCharType(const Session& session, const std::string& name, const std::string& option);
+
+// Checks the type names of the read options against the tables; throws UsageError for an unknown one.
+void CheckReadOptions(const Session& session, const std::vector<ReadAction>& actions);
+
+// Opens `path` and applies the read options in order, as the panel's controls do. False when the parser
+// refused the file (it has shown its message); throws UsageError for a text form asked of intermediate code.
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions);
+
 // The export command, for one file or a batch.
-CliStatus ExportFiles(Parse& parser, const TypeNames& names, const CliRequest& request,
-                      const ErrorWatch& errors);
+CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors);
 
-// A command-line argument as a path: its bytes as the file system has them.
-wxString PathArgument(const std::string& arg);
-
-// Writes each line as UTF-8 followed by "\n".
-void WriteLines(std::ostream& out, const wxArrayString& lines);
+// Writes each line followed by "\n".
+void WriteLines(std::ostream& out, const TextLines& lines);

@@ -2,178 +2,155 @@
 // the names the window's export dialog proposes, each converted as the window's export converts it.
 #include "cli_commands.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/log.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <iostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// The input files by device and inode, gathered once, so that each output is checked against all of them
+// with one look-up: another spelling, a hard link or a symbolic link of an input is that input.
+class InputFiles {
+public:
+    explicit InputFiles(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            struct stat status;
+            if (stat(path.c_str(), &status) == 0)
+                ids.insert(IdOf(status));
+        }
+    }
+
+    // A file that does not exist is no input.
+    bool Holds(const std::string& path) const
+    {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 && ids.count(IdOf(status)) > 0;
+    }
+
+    bool HoldStandardOutput() const
+    {
+        struct stat status;
+        return fstat(STDOUT_FILENO, &status) == 0 && ids.count(IdOf(status)) > 0;
+    }
+
+private:
+    using FileId = std::pair<dev_t, ino_t>;
+
+    static FileId IdOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+    std::set<FileId> ids;
+};
+
 // One run of the export command: what every file shares.
 struct ExportJob {
-    Parse& parser;
-    const TypeNames& names;
+    Session& session;
     const CliRequest& request;
     const ErrorWatch& errors;
-    std::vector<PanelChoice> choices;
-    wxString charType;      // of a UTF-8 export: the character type dialog's choice
+    const InputFiles inputs;
+    ExportForm form;
+    std::string charType;   // of a UTF-8 export: the character type dialog's choice
     bool toStandardOutput;
     bool intoFolder;
 };
 
-// A temporary file that takes an export meant for standard output; removed when done.
-class TemporaryOutput {
-public:
-    TemporaryOutput()
-    {
-        wxLogNull quiet;
-        path = wxFileName::CreateTempFileName("tokenar-cli-");
-    }
-
-    ~TemporaryOutput()
-    {
-        wxLogNull quiet;
-        if (!path.empty())
-            wxRemoveFile(path);
-    }
-
-    TemporaryOutput(const TemporaryOutput&) = delete;
-    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-
-    const wxString& Path() const { return path; }
-
-private:
-    wxString path;
-};
-
-// The same test as the parser's own: another spelling, a hard link or a symbolic link is the same file.
-bool OverwritesAnInput(const wxString& target, const std::vector<std::string>& inputs)
+ExportForm FormNamed(const std::string& name)
 {
-    wxLogNull quiet;
-    const wxFileName targetName(target, wxPATH_NATIVE);
-    return std::any_of(inputs.begin(), inputs.end(), [&targetName](const std::string& input) {
-        return targetName.SameAs(wxFileName(PathArgument(input), wxPATH_NATIVE), wxPATH_NATIVE);
-    });
+    if (name == "bin")
+        return ExportForm::Intermediate;
+    return name == "ascii" ? ExportForm::Ascii : ExportForm::Utf8;
 }
 
-bool CopyToStandardOutput(const wxString& path)
+std::string InFolder(const std::string& folder, const std::string& name)
 {
-    wxLogNull quiet;
-    wxFile file(path);
-    const wxFileOffset length = file.IsOpened() ? file.Length() : wxInvalidOffset;
-    if (length == wxInvalidOffset)
-        return false;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (!bytes.empty() && file.Read(&bytes[0], bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        return false;
-    std::cout.write(bytes.data(), bytes.size());
-    return true;   // a failed write to standard output is reported once, when the run ends
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The output type that the window's export hands to the parser.
-PsFileType OutputType(const ExportJob& job, const PanelMirror& panel)
+void ShowOutputIsAnInput()
 {
-    PsFileType type;
-    const std::string& form = job.request.exportTo;
-    if (form == "bin") {
-        if (!job.parser.GetOpenedDataTypePtr()->GetFlag(psFlagText))
-            throw UsageError("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
-    } else {
-        type.SetFlag(psFlagText, true);
-        if (form == "utf8")
-            type.SetCharType(job.charType);
-    }
-    type.SetBasicType(panel.SelectedBasicType());
-    return type;
+    ShowError(psLocOutputIsAnInput, psErrSameFile);
 }
 
-// The name that the export dialog proposes: the input's name without extension, and the form's extension.
-wxString ProposedFileName(Parse& parser, const std::string& form)
+// The status of an export that has run: refused when it showed an error (a refused target leaves the
+// display without an export report), otherwise its report goes to standard error and it is done, or done
+// with problems.
+CliStatus Outcome(const ExportJob& job, bool clean, unsigned errorsBefore)
 {
-    const wxString extension = form == "bin" ? ".bin" : form == "ascii" ? ".bas" : ".txt";
-    return parser.GetFileNameBase() + extension;
-}
-
-// Exports into `path`, refusing a target that stands for one of the inputs (`shownTarget` names what the
-// user asked for: the file itself, or standard output).
-CliStatus ExportInto(const ExportJob& job, const wxString& path, const wxString& shownTarget, PsFileType& type)
-{
-    if (OverwritesAnInput(shownTarget, job.request.files)) {
-        ShowError(locOutputIsAnInput, psErrSameFile);
-        return cliRefused;
-    }
-    const unsigned errorsBefore = job.errors.Count();
-    if (!job.parser.OpenOutFile(path, type))
-        return cliRefused;
-    const bool clean = job.parser.ExportData();
-    job.parser.CloseOutFile();
-    wxArrayString report;
-    job.parser.GetParsedData(report);
-    WriteLines(std::cerr, report);
     if (job.errors.Count() != errorsBefore)
         return cliRefused;
+    WriteLines(std::cerr, job.session.DisplayLines());
     return clean ? cliDone : cliProblems;
 }
 
-CliStatus ExportToStandardOutput(const ExportJob& job, PsFileType& type)
+CliStatus ExportToFile(const ExportJob& job, const std::string& path)
 {
-    const TemporaryOutput temporary;
-    const CliStatus status = ExportInto(job, temporary.Path(), "/dev/stdout", type);
-    if (status == cliRefused)
-        return status;
-    if (!CopyToStandardOutput(temporary.Path())) {
-        ShowError(locStandardOutput, psErrCannotWrite);
+    if (job.inputs.Holds(path)) {
+        ShowOutputIsAnInput();
         return cliRefused;
     }
+    const unsigned errorsBefore = job.errors.Count();
+    const bool clean = job.session.Export(job.form, job.charType, path);
+    return Outcome(job, clean, errorsBefore);
+}
+
+// The bytes of the export go straight to standard output; a failed write there is reported once, when the
+// run ends.
+CliStatus ExportToStandardOutput(const ExportJob& job)
+{
+    if (job.inputs.HoldStandardOutput()) {
+        ShowOutputIsAnInput();
+        return cliRefused;
+    }
+    const unsigned errorsBefore = job.errors.Count();
+    PsFileType type = job.session.ExportType(job.form, job.charType);
+    std::string bytes;
+    const bool clean = job.session.Parser().ExportToMemory(type, bytes);
+    const CliStatus status = Outcome(job, clean, errorsBefore);
+    if (status != cliRefused)
+        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return status;
 }
 
 CliStatus ExportOne(const ExportJob& job, const std::string& file)
 {
-    PanelMirror panel(job.parser, job.names);
-    if (!panel.OpenFile(PathArgument(file)))
+    if (!OpenWithReadOptions(job.session, file, job.request.readActions))
         return cliRefused;
-    for (const PanelChoice& choice : job.choices)
-        panel.Apply(choice);
-    PsFileType type = OutputType(job, panel);
+    if (!job.session.CanExport(job.form))
+        throw UsageError("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
     if (job.toStandardOutput)
-        return ExportToStandardOutput(job, type);
-    wxString target = PathArgument(job.request.output);
-    if (job.intoFolder)
-        target = wxFileName(target, ProposedFileName(job.parser, job.request.exportTo)).GetFullPath();
-    return ExportInto(job, target, target, type);
+        return ExportToStandardOutput(job);
+    const std::string& output = job.request.output;
+    return ExportToFile(job, job.intoFolder ? InFolder(output, job.session.ProposedExportName(job.form)) : output);
 }
 
-void ApplyOutputOptions(Parse& parser, const OutputOptions& options)
+void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
 {
-    parser.NewLineAscii = options.newLineAscii.value_or(parser.NewLineAscii);
-    parser.NewLineUtf8 = options.newLineUtf8.value_or(parser.NewLineUtf8);
-    parser.IncludeBOM = options.includeBom || parser.IncludeBOM;
-    parser.StartAddr = options.startAddr.value_or(parser.StartAddr);
+    settings.NewLineAscii = options.newLineAscii.value_or(settings.NewLineAscii);
+    settings.NewLineUtf8 = options.newLineUtf8.value_or(settings.NewLineUtf8);
+    settings.IncludeBOM = options.includeBom || settings.IncludeBOM;
+    settings.StartAddr = options.startAddr.value_or(settings.StartAddr);
 }
 
 }  // namespace
 
-CliStatus ExportFiles(Parse& parser, const TypeNames& names, const CliRequest& request, const ErrorWatch& errors)
+CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors)
 {
     const OutputOptions& options = request.outputOptions;
+    CheckReadOptions(session, request.readActions);
+    const std::string charType =
+        options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
-    ExportJob job{parser,
-                  names,
-                  request,
-                  errors,
-                  ResolveReadActions(names, request.readActions),
-                  options.charType ? names.CharType(*options.charType, "--char-type") : names.CharTypes()[0],
-                  toStandardOutput,
-                  !toStandardOutput && wxDirExists(PathArgument(request.output))};
-    if (request.files.size() > 1 && !job.intoFolder)
+    const bool intoFolder = !toStandardOutput && IsFolder(request.output);
+    if (request.files.size() > 1 && !intoFolder)
         throw UsageError("-o: several FILEs need -o to name an existing folder");
-    ApplyOutputOptions(parser, options);
+    ApplyOutputOptions(session.Settings(), options);
+    const ExportJob job{session, request, errors, InputFiles(request.files), FormNamed(request.exportTo),
+                        charType, toStandardOutput, intoFolder};
 
     const bool batch = request.files.size() > 1;
     CliStatus worst = cliDone;

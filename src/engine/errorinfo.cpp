@@ -1,15 +1,15 @@
-// The parser's error record and the presenter hook that shows its messages.
+// The parser's error record, the presenter hook that shows its messages and the translator hook of _().
 #include "errorinfo.h"
 
-#include <wx/intl.h>
+#include "translate.h"
 
 #include <cstdio>
 
 namespace {
 
-void PresentOnStandardError(wxWindow*, enumPsErrType, const wxString& caption, const wxString& message)
+void PresentOnStandardError(enumPsErrType, enumPsErrCode, const std::string& caption, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), message.utf8_str().data());
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), message.c_str());
 }
 
 PsErrPresenter& CurrentPresenter()
@@ -18,7 +18,26 @@ PsErrPresenter& CurrentPresenter()
     return presenter;
 }
 
+TextTranslator& CurrentTranslator()
+{
+    static TextTranslator translator;
+    return translator;
+}
+
 }  // namespace
+
+TextTranslator SetTextTranslator(TextTranslator translator)
+{
+    TextTranslator previous = CurrentTranslator();
+    CurrentTranslator() = std::move(translator);
+    return previous;
+}
+
+std::string TranslateText(const char* english)
+{
+    const TextTranslator& translator = CurrentTranslator();
+    return translator ? translator(english) : std::string(english);
+}
 
 PsErrPresenter SetPsErrPresenter(PsErrPresenter presenter)
 {
@@ -29,7 +48,7 @@ PsErrPresenter SetPsErrPresenter(PsErrPresenter presenter)
 
 PsErrInfo::PsErrInfo() : type(psErrTypeNone), code(psErrUnknown), location(0) {}
 
-wxString PsErrInfo::ErrMsg(enumPsErrCode errCode) const
+std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
 {
     switch (errCode) {
     case psErrFileNotFound: return _("File not found.");
@@ -49,31 +68,31 @@ wxString PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     return _("Unknown error.");
 }
 
-void PsErrInfo::SetInfo(int loc, enumPsErrType errType, enumPsErrCode errCode, const wxString& extra)
+void PsErrInfo::SetInfo(int loc, enumPsErrType errType, enumPsErrCode errCode, const std::string& extra)
 {
     type = errType;
     code = errCode;
     message = ErrMsg(errCode);
     if (!extra.empty())
-        message << " (" << extra << ")";
+        message += " (" + extra + ")";
     location = loc;
 }
 
 void PsErrInfo::SetInfo(int loc, enumPsErrType errType, enumPsErrCode errCode, enumPsErrCode code2,
-                        const wxString& extra)
+                        const std::string& extra)
 {
     SetInfo(loc, errType, errCode, extra);
-    message << "\n" << ErrMsg(code2);
+    message += "\n" + ErrMsg(code2);
 }
 
-void PsErrInfo::ShowMsgBox(wxWindow* parent)
+void PsErrInfo::ShowMsgBox()
 {
     switch (type) {
     case psErrTypeError:
-        CurrentPresenter()(parent, type, _("Error"), message);
+        CurrentPresenter()(type, code, _("Error"), message);
         break;
     case psErrTypeWarning:
-        CurrentPresenter()(parent, type, _("Warning"), message);
+        CurrentPresenter()(type, code, _("Warning"), message);
         break;
     case psErrTypeNone:
         break;

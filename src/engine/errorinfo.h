@@ -1,11 +1,8 @@
 // The parser's error record: a failure code, its message, and the one hook through which messages are shown.
 #pragma once
 
-#include <wx/string.h>
-
 #include <functional>
-
-class wxWindow;
+#include <string>
 
 enum enumPsErrType : int {
     psErrTypeNone = 0,
@@ -29,10 +26,30 @@ enum enumPsErrCode : int {
     psErrNoCharType = 12,   // the character code table defines no character type
 };
 
+// Where in the engine an error is raised: kept with the message, never shown.
+enum enumPsErrLocation : int {
+    psLocFileNotFound = 69,
+    psLocFileEmpty = 95,
+    psLocEncrypted = 110,
+    psLocNoBasicData = 124,
+    psLocTooManyInvalidBasicCodes = 170,
+    psLocTooManyInvalidChars = 222,
+    psLocSameFile = 393,
+    psLocCannotOpenOut = 402,
+    psLocWriteFailed = 410,
+    psLocReadFailed = 751,
+    psLocLoadCharCodeTable = 1173,
+    psLocNoCharType = 1180,
+    psLocLoadBasicCodeTable = 1236,
+    psLocStandardOutput = 2001,     // the command line: standard output cannot be written
+    psLocOutputIsAnInput = 2002,    // the command line: an export would overwrite one of the input files
+};
+
 // Shows one message. The window installs a message box, the command line writes to standard error and
-// tests capture what would have been shown. `caption` is already translated ("Error" or "Warning").
-using PsErrPresenter = std::function<void(wxWindow* parent, enumPsErrType type, const wxString& caption,
-                                          const wxString& message)>;
+// tests capture what would have been shown. `caption` and `message` are already translated, UTF-8; `code`
+// tells which message it is.
+using PsErrPresenter = std::function<void(enumPsErrType type, enumPsErrCode code, const std::string& caption,
+                                          const std::string& message)>;
 
 // Installs `presenter` for every later ShowMsgBox and returns the one it replaces. An empty function
 // restores the default, which writes "Caption: message" to standard error.
@@ -42,14 +59,14 @@ class PsErrInfo {
 public:
     PsErrInfo();
 
-    wxString ErrMsg(enumPsErrCode code) const;
-    void SetInfo(int location, enumPsErrType type, enumPsErrCode code, const wxString& extra);
+    std::string ErrMsg(enumPsErrCode code) const;
+    void SetInfo(int location, enumPsErrType type, enumPsErrCode code, const std::string& extra);
     void SetInfo(int location, enumPsErrType type, enumPsErrCode code, enumPsErrCode code2,
-                 const wxString& extra);
-    void ShowMsgBox(wxWindow* parent);
+                 const std::string& extra);
+    void ShowMsgBox();
 
     enumPsErrType type;
     enumPsErrCode code;
-    wxString message;
+    std::string message;
     int location;
 };

@@ -1,6 +1,7 @@
-// The form of a program file and one file with its handle: copying re-derives the flags from the names,
-// and a copy never shares a handle.
+// The form of a program file and one file held in memory: copying a type re-derives the flags from the names.
 #include "fileinfo.h"
+
+#include <algorithm>
 
 PsFileType::PsFileType() : flags(0) {}
 
@@ -36,40 +37,43 @@ bool PsFileType::GetFlag(int mask) const
     return (flags & mask) != 0;
 }
 
-void PsFileType::SetBasicType(const wxString& name)
+void PsFileType::SetBasicType(const std::string& name)
 {
     basicType = name;
     SetFlag(psFlagBasicType, !name.empty());
 }
 
-void PsFileType::SetCharType(const wxString& name)
+void PsFileType::SetCharType(const std::string& name)
 {
     charType = name;
     SetFlag(psFlagUtf8, !name.empty());
 }
 
-void PsFileType::SetInternalName(const wxString& name)
+void PsFileType::SetInternalName(const std::string& name)
 {
     internalName = name;
 }
 
-PsFileInfo::PsFileInfo() : dataOffset(0) {}
+PsFileInfo::PsFileInfo() : dataOffset(0), position(0), opened(false) {}
 
-PsFileInfo::PsFileInfo(const PsFileInfo& other) : name(other.name), type(other.type), dataOffset(other.dataOffset) {}
-
-PsFileInfo::PsFileInfo(const PsFileInfo* other) : PsFileInfo(*other) {}
-
-PsFileInfo& PsFileInfo::operator=(const PsFileInfo& other)
+void PsFileInfo::Open(std::string data)
 {
-    if (this != &other)
-        name = other.name;
-    type = other.type;
-    dataOffset = other.dataOffset;
-    return *this;
+    bytes = std::move(data);
+    position = 0;
+    opened = true;
 }
 
-PsFileInfo::~PsFileInfo()
+void PsFileInfo::Close()
 {
-    if (file.IsOpened())
-        file.Close();
+    bytes.clear();
+    bytes.shrink_to_fit();
+    position = 0;
+    opened = false;
+}
+
+std::string PsFileInfo::ReadRemaining()
+{
+    const size_t start = std::min(position, bytes.size());
+    position = bytes.size();
+    return bytes.substr(start);
 }

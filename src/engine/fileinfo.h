@@ -1,9 +1,8 @@
-// The form of a program file (PsFileType) and one file with its handle and data offset (PsFileInfo).
+// The form of a program file (PsFileType) and one file held in memory with its name, read position and data
+// offset (PsFileInfo).
 #pragma once
 
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/string.h>
+#include <string>
 
 enum {
     psFlagText = 0x01,      // text (Ascii or UTF-8); clear: intermediate code
@@ -13,6 +12,7 @@ enum {
     psFlagEncrypted = 0x10, // a protected intermediate-code file (first byte 0xFE)
 };
 
+// Type names are UTF-8.
 class PsFileType {
 public:
     PsFileType();
@@ -22,32 +22,46 @@ public:
 
     void SetFlag(int mask, bool on);
     bool GetFlag(int mask) const;
-    void SetBasicType(const wxString& name);
-    void SetCharType(const wxString& name);
-    void SetInternalName(const wxString& name);
+    void SetBasicType(const std::string& name);
+    void SetCharType(const std::string& name);
+    void SetInternalName(const std::string& name);
 
-    const wxString& GetBasicType() const { return basicType; }
-    const wxString& GetCharType() const { return charType; }
-    const wxString& GetInternalName() const { return internalName; }
+    const std::string& GetBasicType() const { return basicType; }
+    const std::string& GetCharType() const { return charType; }
+    const std::string& GetInternalName() const { return internalName; }
     int GetFlags() const { return flags; }
 
 private:
     int flags;
-    wxString basicType;
-    wxString charType;
-    wxString internalName;
+    std::string basicType;
+    std::string charType;
+    std::string internalName;
 };
 
+// An input or output file. An input holds all its bytes and a read position, as an open handle would; an
+// output collects the bytes written to it until they go to the file in one piece.
 class PsFileInfo {
 public:
     PsFileInfo();
-    PsFileInfo(const PsFileInfo& other);
-    explicit PsFileInfo(const PsFileInfo* other);
-    PsFileInfo& operator=(const PsFileInfo& other);
-    ~PsFileInfo();
 
-    wxFile file;        // open for reading or writing, or closed; never shared by copies
-    wxFileName name;
+    // Makes this an open file holding `data`, read from the start.
+    void Open(std::string data);
+    void Close();
+    bool IsOpened() const { return opened; }
+
+    // The bytes from the read position to the end; the position moves to the end.
+    std::string ReadRemaining();
+    // Appends to the bytes of an open output; an output that is not open takes nothing.
+    void Write(const std::string& data)
+    {
+        if (opened)
+            bytes += data;
+    }
+
+    std::string name;   // the path exactly as given (its bytes, not necessarily UTF-8)
     PsFileType type;
     int dataOffset;     // where the program data begins and every re-read starts: 0 or 3
+    std::string bytes;  // the whole input, or the output written so far
+    size_t position;    // read position in `bytes`
+    bool opened;
 };

@@ -8,19 +8,39 @@
 
 namespace {
 
-std::string EncodeUtf8(const wxString& text)
+// The text one byte per character when every character is below U+0100; empty otherwise.
+std::string AsciiFormOf(const std::string& utf8)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    std::string ascii;
+    ascii.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            ascii += static_cast<char>(b);
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+            ascii += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else {
+            return std::string();
+        }
+    }
+    return ascii;
+}
+
+std::string AsciiUpper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
 }
 
 }  // namespace
 
 // --- CodeMapItem ---
 
-CodeMapItem::CodeMapItem(const unsigned char* bytes, size_t len, const wxString& t, const wxString& a)
-    : code{}, codeLen(std::min<size_t>(len, MaxCodeLength)), text(t), upperText(t.Upper()), attr(a),
-      utf8(EncodeUtf8(t)), utf8Len(utf8.size())
+CodeMapItem::CodeMapItem(const unsigned char* bytes, size_t len, const std::string& t, const std::string& a)
+    : code{}, codeLen(std::min<size_t>(len, MaxCodeLength)), text(t), upperText(AsciiUpper(t)), attr(a),
+      ascii(AsciiFormOf(t)), upperAscii(AsciiUpper(ascii)), utf8(t), utf8Len(utf8.size())
 {
     if (codeLen > 0)
         std::memcpy(code.data(), bytes, codeLen);
@@ -53,35 +73,35 @@ size_t CodeMapItem::FindBytes(const unsigned char* data, size_t len) const
     return utf8Len;
 }
 
-size_t CodeMapItem::FindStr(const wxString& s, bool ignoreCase) const
+size_t CodeMapItem::FindStr(const std::string& s, bool ignoreCase) const
 {
     return FindStrAt(s, 0, ignoreCase);
 }
 
-size_t CodeMapItem::FindStrAt(const wxString& s, size_t pos, bool ignoreCase) const
+size_t CodeMapItem::FindStrAt(const std::string& s, size_t pos, bool ignoreCase) const
 {
-    const wxString& wanted = ignoreCase ? upperText : text;
+    const std::string& wanted = ignoreCase ? upperAscii : ascii;
     const size_t len = wanted.length();
     if (len == 0 || pos > s.length() || s.length() - pos < len)
         return 0;
     return s.compare(pos, len, wanted) == 0 ? len : 0;
 }
 
-bool CodeMapItem::CmpStr(const wxString& s) const
+bool CodeMapItem::CmpStr(const std::string& s) const
 {
     return s == text;
 }
 
-bool CodeMapItem::FindAttr(const wxString& word) const
+bool CodeMapItem::FindAttr(const std::string& word) const
 {
-    return attr.find(word) != wxString::npos;
+    return attr.find(word) != std::string::npos;
 }
 
 // --- CodeMapSection ---
 
-CodeMapSection::CodeMapSection(const wxString& n) : name(n) {}
+CodeMapSection::CodeMapSection(const std::string& n) : name(n) {}
 
-bool CodeMapSection::CmpSection(const wxString& n) const
+bool CodeMapSection::CmpSection(const std::string& n) const
 {
     return n == name;
 }
@@ -94,49 +114,33 @@ void CodeMapSection::AddItem(const CodeMapItem* item)
     // would turn a character or keyword into nothing.
     if (added->codeLen == 0)
         return;
+    if (!index)
+        index = std::make_unique<Index>();
     IndexByCode(added);
     if (added->utf8Len > 0)
-        byFirstUtf8Byte[static_cast<unsigned char>(added->utf8[0])].push_back(added);
-    if (!added->text.empty()) {
-        byFirstChar[added->text[0].GetValue()].push_back(added);
-        byFirstUpperChar[added->upperText[0].GetValue()].push_back(added);
+        index->byFirstUtf8Byte[static_cast<unsigned char>(added->utf8[0])].push_back(added);
+    if (!added->ascii.empty()) {
+        index->byFirstChar[static_cast<unsigned char>(added->ascii[0])].push_back(added);
+        index->byFirstUpperChar[static_cast<unsigned char>(added->upperAscii[0])].push_back(added);
     }
 }
 
-void CodeMapSection::AddItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr)
+void CodeMapSection::AddItem(const unsigned char* code, size_t len, const std::string& text,
+                             const std::string& attr)
 {
     AddItem(new CodeMapItem(code, len, text, attr));
 }
 
 void CodeMapSection::IndexByCode(CodeMapItem* item)
 {
-    const unsigned char first = item->code[0];
-    auto& bySecond = byFirstTwoCodeBytes[first];
-    if (item->codeLen > 1 && !bySecond) {
-        // The first longer code of this first byte: every second byte starts with the one-byte items so far.
-        bySecond = std::make_unique<std::array<Candidates, 256>>();
-        for (Candidates& candidates : *bySecond)
-            candidates = byFirstCodeByte[first];
-    }
-    byFirstCodeByte[first].push_back(item);
-    if (!bySecond)
-        return;
-    if (item->codeLen == 1) {
-        for (Candidates& candidates : *bySecond)
-            candidates.push_back(item);
-    } else {
-        (*bySecond)[item->code[1]].push_back(item);
-    }
-}
-
-const CodeMapSection::Candidates& CodeMapSection::CandidatesForCode(const unsigned char* data) const
-{
-    const auto& bySecond = byFirstTwoCodeBytes[data[0]];
-    return bySecond ? (*bySecond)[data[1]] : byFirstCodeByte[data[0]];
+    if (item->codeLen == 1)
+        index->oneByteCodes[item->code[0]].push_back(item);
+    else
+        index->longerCodes[item->code[0] << 8 | item->code[1]].push_back(item);
 }
 
 template <typename MatchLength>
-CodeMapItem* CodeMapSection::SelectBest(const Candidates& candidates, const wxString& attr, bool flag,
+CodeMapItem* CodeMapSection::SelectBest(const Candidates& candidates, const std::string& attr, bool flag,
                                         MatchLength matchLength) const
 {
     CodeMapItem* best = nullptr;
@@ -153,46 +157,47 @@ CodeMapItem* CodeMapSection::SelectBest(const Candidates& candidates, const wxSt
     return best;
 }
 
-const CodeMapSection::Candidates& CodeMapSection::CandidatesForChar(
-    const std::unordered_map<wxUniChar::value_type, Candidates>& index, wxUniChar::value_type c) const
+CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const std::string& attr, bool flag) const
 {
-    static const Candidates none;
-    const auto found = index.find(c);
-    return found == index.end() ? none : found->second;
+    if (!index)
+        return nullptr;
+    const auto matchLength = [data](const CodeMapItem& item) { return item.CmpCode(data); };
+    if (!index->longerCodes.empty()) {
+        const auto longer = index->longerCodes.find(data[0] << 8 | data[1]);
+        if (longer != index->longerCodes.end())
+            if (CodeMapItem* item = SelectBest(longer->second, attr, flag, matchLength))
+                return item;
+    }
+    return SelectBest(index->oneByteCodes[data[0]], attr, flag, matchLength);
 }
 
-CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const wxString& attr, bool flag) const
-{
-    return SelectBest(CandidatesForCode(data), attr, flag,
-                      [data](const CodeMapItem& item) { return item.CmpCode(data); });
-}
-
-CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const
 {
     return FindByBytes(data, std::strlen(reinterpret_cast<const char*>(data)), attr, flag);
 }
 
-CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, size_t len, const wxString& attr,
+CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, size_t len, const std::string& attr,
                                          bool flag) const
 {
-    if (len == 0)
+    if (len == 0 || !index)
         return nullptr;
-    return SelectBest(byFirstUtf8Byte[data[0]], attr, flag,
+    return SelectBest(index->byFirstUtf8Byte[data[0]], attr, flag,
                       [data, len](const CodeMapItem& item) { return item.FindBytes(data, len); });
 }
 
-CodeMapItem* CodeMapSection::FindByStr(const wxString& s, bool ignoreCase, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapSection::FindByStr(const std::string& s, bool ignoreCase, const std::string& attr,
+                                       bool flag) const
 {
     return FindByStrAt(s, 0, ignoreCase, attr, flag);
 }
 
-CodeMapItem* CodeMapSection::FindByStrAt(const wxString& s, size_t pos, bool ignoreCase, const wxString& attr,
-                                         bool flag) const
+CodeMapItem* CodeMapSection::FindByStrAt(const std::string& s, size_t pos, bool ignoreCase,
+                                         const std::string& attr, bool flag) const
 {
-    if (pos >= s.length())
+    if (pos >= s.length() || !index)
         return nullptr;
-    const auto& index = ignoreCase ? byFirstUpperChar : byFirstChar;
-    return SelectBest(CandidatesForChar(index, s[pos].GetValue()), attr, flag,
+    const auto& byFirst = ignoreCase ? index->byFirstUpperChar : index->byFirstChar;
+    return SelectBest(byFirst[static_cast<unsigned char>(s[pos])], attr, flag,
                       [&s, pos, ignoreCase](const CodeMapItem& item) { return item.FindStrAt(s, pos, ignoreCase); });
 }
 
@@ -200,21 +205,22 @@ CodeMapItem* CodeMapSection::FindByStrAt(const wxString& s, size_t pos, bool ign
 
 CodeMapTable::CodeMapTable() : current(nullptr) {}
 
-void CodeMapTable::AddSection(const wxString& name)
+void CodeMapTable::AddSection(const std::string& name)
 {
     if (FindSection(name))
         return;
     sections.push_back(std::make_unique<CodeMapSection>(name));
     current = sections.back().get();
+    byName.emplace(name, current);
 }
 
-void CodeMapTable::AddItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr)
+void CodeMapTable::AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr)
 {
     if (current)
         current->AddItem(code, len, text, attr);
 }
 
-bool CodeMapTable::FindSection(const wxString& name)
+bool CodeMapTable::FindSection(const std::string& name)
 {
     CodeMapSection* section = GetSection(name);
     if (!section)
@@ -223,49 +229,49 @@ bool CodeMapTable::FindSection(const wxString& name)
     return true;
 }
 
-bool CodeMapTable::SelectSection(const wxString& name)
+bool CodeMapTable::SelectSection(const std::string& name)
 {
     current = GetSection(name);
     return current != nullptr;
 }
 
-CodeMapSection* CodeMapTable::GetSection(const wxString& name) const
+CodeMapSection* CodeMapTable::GetSection(const std::string& name) const
 {
-    for (const auto& section : sections)
-        if (section->CmpSection(name))
-            return section.get();
-    return nullptr;
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
 
-const wxString& CodeMapTable::GetSectionName(size_t index) const
+const std::string& CodeMapTable::GetSectionName(size_t index) const
 {
     return sections[index]->GetName();
 }
 
-void CodeMapTable::GetAllSectionNames(wxArrayString& names) const
+void CodeMapTable::GetAllSectionNames(std::vector<std::string>& names) const
 {
     for (const auto& section : sections)
-        names.Add(section->GetName());
+        names.push_back(section->GetName());
 }
 
-CodeMapItem* CodeMapTable::FindByCode(const unsigned char* data, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapTable::FindByCode(const unsigned char* data, const std::string& attr, bool flag) const
 {
     return current ? current->FindByCode(data, attr, flag) : nullptr;
 }
 
-CodeMapItem* CodeMapTable::FindByBytes(const unsigned char* data, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapTable::FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const
 {
     return current ? current->FindByBytes(data, attr, flag) : nullptr;
 }
 
-CodeMapItem* CodeMapTable::FindByStr(const wxString& s, bool ignoreCase, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapTable::FindByStr(const std::string& s, bool ignoreCase, const std::string& attr,
+                                     bool flag) const
 {
     if (!current)
         return nullptr;
-    return current->FindByStr(ignoreCase ? s.Upper() : s, ignoreCase, attr, flag);
+    return current->FindByStr(ignoreCase ? AsciiUpper(s) : s, ignoreCase, attr, flag);
 }
 
-CodeMapItem* CodeMapTable::FindByCodeInAllSections(const unsigned char* data, const wxString& attr, bool flag) const
+CodeMapItem* CodeMapTable::FindByCodeInAllSections(const unsigned char* data, const std::string& attr,
+                                                   bool flag) const
 {
     for (const auto& section : sections)
         if (CodeMapItem* item = section->FindByCode(data, attr, flag))
@@ -273,10 +279,10 @@ CodeMapItem* CodeMapTable::FindByCodeInAllSections(const unsigned char* data, co
     return nullptr;
 }
 
-CodeMapItem* CodeMapTable::FindByStrInAllSections(const wxString& s, bool ignoreCase, const wxString& attr,
+CodeMapItem* CodeMapTable::FindByStrInAllSections(const std::string& s, bool ignoreCase, const std::string& attr,
                                                   bool flag) const
 {
-    const wxString wanted = ignoreCase ? s.Upper() : s;
+    const std::string wanted = ignoreCase ? AsciiUpper(s) : s;
     for (const auto& section : sections)
         if (CodeMapItem* item = section->FindByStr(wanted, ignoreCase, attr, flag))
             return item;

@@ -1,9 +1,6 @@
 // The in-memory code table: named sections of items that pair a machine code with a text,
-// searched by code, by UTF-8 bytes or by text, the longest match first.
+// searched by code, by UTF-8 bytes or by Ascii text, the longest match first. Texts and names are UTF-8.
 #pragma once
-
-#include <wx/arrstr.h>
-#include <wx/string.h>
 
 #include <array>
 #include <memory>
@@ -15,7 +12,7 @@ class CodeMapItem {
 public:
     enum { MaxCodeLength = 4 };
 
-    CodeMapItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr);
+    CodeMapItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
 
     // Code length when the first code-length bytes of `data` equal the code; 0 otherwise.
     size_t CmpCode(const unsigned char* data) const;
@@ -25,95 +22,99 @@ public:
     size_t FindBytes(const unsigned char* data) const;
     // The same for `len` bytes of `data`, which need not be terminated.
     size_t FindBytes(const unsigned char* data, size_t len) const;
-    // Text length when `s` begins with the (upper-case, if ignoreCase) text; 0 otherwise.
-    size_t FindStr(const wxString& s, bool ignoreCase) const;
+    // Text length when the Ascii text `s` (one byte per character) begins with the item's text (upper-case,
+    // if ignoreCase); 0 otherwise, and always 0 for a text with a character that Ascii text cannot hold.
+    size_t FindStr(const std::string& s, bool ignoreCase) const;
     // The same for the part of `s` that starts at `pos`.
-    size_t FindStrAt(const wxString& s, size_t pos, bool ignoreCase) const;
-    bool CmpStr(const wxString& s) const;
+    size_t FindStrAt(const std::string& s, size_t pos, bool ignoreCase) const;
+    bool CmpStr(const std::string& s) const;
     // Plain substring test on the attribute text.
-    bool FindAttr(const wxString& word) const;
+    bool FindAttr(const std::string& word) const;
 
     std::array<unsigned char, MaxCodeLength> code;
     size_t codeLen;
-    wxString text;
-    wxString upperText;
-    wxString attr;
-    std::string utf8;   // the text as UTF-8; empty when it cannot be encoded
+    std::string text;        // UTF-8
+    std::string upperText;   // UTF-8, ASCII letters in upper case
+    std::string attr;
+    std::string ascii;       // the text one byte per character (ISO-8859-1); empty when it has no such form
+    std::string upperAscii;  // the same with ASCII letters in upper case
+    std::string utf8;        // the text as UTF-8 (the same bytes as `text`)
     size_t utf8Len;
 };
 
 class CodeMapSection {
 public:
-    explicit CodeMapSection(const wxString& name);
+    explicit CodeMapSection(const std::string& name);
 
-    bool CmpSection(const wxString& name) const;
+    bool CmpSection(const std::string& name) const;
     void AddItem(const CodeMapItem* item);   // takes ownership
-    void AddItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr);
+    void AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
 
     // Best item by CmpCode; `data` must hold at least four readable bytes.
-    CodeMapItem* FindByCode(const unsigned char* data, const wxString& attr, bool flag) const;
+    CodeMapItem* FindByCode(const unsigned char* data, const std::string& attr, bool flag) const;
     // Best item by FindBytes on zero-terminated `data`.
-    CodeMapItem* FindByBytes(const unsigned char* data, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByBytes(const unsigned char* data, size_t len, const wxString& attr, bool flag) const;
+    CodeMapItem* FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByBytes(const unsigned char* data, size_t len, const std::string& attr, bool flag) const;
     // Best item by FindStr; with ignoreCase the caller has upper-cased `s`.
-    CodeMapItem* FindByStr(const wxString& s, bool ignoreCase, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByStrAt(const wxString& s, size_t pos, bool ignoreCase, const wxString& attr,
+    CodeMapItem* FindByStr(const std::string& s, bool ignoreCase, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByStrAt(const std::string& s, size_t pos, bool ignoreCase, const std::string& attr,
                              bool flag) const;
 
     size_t GetCount() const { return items.size(); }
     CodeMapItem* Item(size_t index) const { return items[index].get(); }
-    const wxString& GetName() const { return name; }
+    const std::string& GetName() const { return name; }
 
 private:
     using Candidates = std::vector<CodeMapItem*>;
 
     // Longest match wins, the first of equal length; the attribute filter applies when attr is not empty.
     template <typename MatchLength>
-    CodeMapItem* SelectBest(const Candidates& candidates, const wxString& attr, bool flag,
+    CodeMapItem* SelectBest(const Candidates& candidates, const std::string& attr, bool flag,
                             MatchLength matchLength) const;
     void IndexByCode(CodeMapItem* item);
-    const Candidates& CandidatesForCode(const unsigned char* data) const;
-    const Candidates& CandidatesForChar(const std::unordered_map<wxUniChar::value_type, Candidates>& index,
-                                        wxUniChar::value_type c) const;
 
-    wxString name;
+    std::string name;
     std::vector<std::unique_ptr<CodeMapItem>> items;
     // Items in section order, indexed by what a match must begin with, so that a lookup only looks at
-    // items that can match.
-    std::array<Candidates, 256> byFirstCodeByte;
-    // For a first byte that also begins longer codes (the 0xFF of two-byte function tokens), the candidates
-    // by the first two bytes: its one-byte items and the longer items with that second byte, in section order.
-    std::array<std::unique_ptr<std::array<Candidates, 256>>, 256> byFirstTwoCodeBytes;
-    std::array<Candidates, 256> byFirstUtf8Byte;
-    std::unordered_map<wxUniChar::value_type, Candidates> byFirstChar;
-    std::unordered_map<wxUniChar::value_type, Candidates> byFirstUpperChar;
+    // items that can match. Made with the first item, so that an empty section costs next to nothing.
+    struct Index {
+        // One-byte codes by their byte; longer codes by their first two bytes. A longer match always beats a
+        // one-byte one, so a lookup asks the longer codes first and the one-byte codes only when none matched.
+        std::array<Candidates, 256> oneByteCodes;
+        std::unordered_map<unsigned, Candidates> longerCodes;
+        std::array<Candidates, 256> byFirstUtf8Byte;
+        std::array<Candidates, 256> byFirstChar;        // by the first byte of the Ascii text
+        std::array<Candidates, 256> byFirstUpperChar;   // by the first byte of the upper-case Ascii text
+    };
+    std::unique_ptr<Index> index;
 };
 
 class CodeMapTable {
 public:
     CodeMapTable();
 
-    void AddSection(const wxString& name);
-    void AddItem(const unsigned char* code, size_t len, const wxString& text, const wxString& attr);
+    void AddSection(const std::string& name);
+    void AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
     // Makes the named section current; when there is none, returns false and keeps the current one.
-    bool FindSection(const wxString& name);
+    bool FindSection(const std::string& name);
     // Makes the named section current, or no section at all when there is none of that name.
-    bool SelectSection(const wxString& name);
+    bool SelectSection(const std::string& name);
     // The named section, or null; the current section does not change.
-    CodeMapSection* GetSection(const wxString& name) const;
+    CodeMapSection* GetSection(const std::string& name) const;
     CodeMapSection* GetCurrentSection() const { return current; }
     size_t GetSectionCount() const { return sections.size(); }
-    const wxString& GetSectionName(size_t index) const;
-    void GetAllSectionNames(wxArrayString& names) const;
+    const std::string& GetSectionName(size_t index) const;
+    void GetAllSectionNames(std::vector<std::string>& names) const;
 
-    CodeMapItem* FindByCode(const unsigned char* data, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByBytes(const unsigned char* data, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByStr(const wxString& s, bool ignoreCase, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByCodeInAllSections(const unsigned char* data, const wxString& attr, bool flag) const;
-    CodeMapItem* FindByStrInAllSections(const wxString& s, bool ignoreCase, const wxString& attr,
+    CodeMapItem* FindByCode(const unsigned char* data, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByStr(const std::string& s, bool ignoreCase, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByCodeInAllSections(const unsigned char* data, const std::string& attr, bool flag) const;
+    CodeMapItem* FindByStrInAllSections(const std::string& s, bool ignoreCase, const std::string& attr,
                                         bool flag) const;
 
 private:
     std::vector<std::unique_ptr<CodeMapSection>> sections;
+    std::unordered_map<std::string, CodeMapSection*> byName;
     CodeMapSection* current;
 };

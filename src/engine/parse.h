@@ -1,5 +1,6 @@
 // The parser: owns the two code tables, the opened input file, the export target and the display lines,
-// and performs every conversion between intermediate code, Ascii text and UTF-8 text.
+// and performs every conversion between intermediate code, Ascii text and UTF-8 text. Every conversion works
+// on bytes in memory; the file functions read a file once and write one once.
 #pragma once
 
 #include "errorinfo.h"
@@ -7,21 +8,31 @@
 #include "maptable.h"
 #include "parseresult.h"
 
-#include <wx/arrstr.h>
-#include <wx/string.h>
-
+#include <memory>
 #include <string>
 #include <vector>
+
+// Lines of text: Ascii text lines are byte strings in the machine's character set, UTF-8 lines are UTF-8.
+using TextLines = std::vector<std::string>;
 
 // Memory addresses at which the first program line of written intermediate code may lie.
 extern const int iStartAddr[4];
 // New-line sequences of text output: CR, LF, CR+LF.
-extern const wxString nl_chr[3];
+extern const std::string nl_chr[3];
+
+// The four settings of written files, with their defaults; the indexes select from nl_chr and iStartAddr.
+struct OutputSettings {
+    int NewLineAscii = 0;
+    int NewLineUtf8 = 1;
+    bool IncludeBOM = false;
+    int StartAddr = 2;
+};
 
 class Parse {
 public:
-    explicit Parse(const wxString& appFolder);
-    ~Parse();
+    // `appFolder` holds the folder "data" with the tables; it ends with a separator or is empty.
+    explicit Parse(const std::string& appFolder);
+    ~Parse();   // closes an export target left open
     Parse(const Parse&) = delete;
     Parse& operator=(const Parse&) = delete;
 
@@ -29,25 +40,26 @@ public:
     // or the character table defines no character type.
     bool Init();
     // Loads the tables from `folder` instead of the folder "data" of the application folder.
-    void SetTableFolder(const wxString& folder);
+    void SetTableFolder(const std::string& folder);
 
     // --- Code table files ---
     int LoadCharCodeTable();
     int LoadBasicCodeTable();
-    int HexStrToBytes(const wxString& text, unsigned char* buf, unsigned long len);
+    int HexStrToBytes(const std::string& text, unsigned char* buf, unsigned long len);
 
     // --- Accessors ---
     bool IsOpenedDataFile() const;
     PsFileInfo* GetOpenedDataInfoPtr() { return &openedData; }
     PsFileType* GetOpenedDataTypePtr() { return &openedData.type; }
-    const wxString& GetOpenedBasicType() const { return openedData.type.GetBasicType(); }
+    const std::string& GetOpenedBasicType() const { return openedData.type.GetBasicType(); }
     PsFileType* GetParsedDataTypePtr() { return &parsedType; }
-    const wxString& GetParsedData(wxArrayString& lines) const;
+    // Appends the display lines (UTF-8) to `lines` and returns the character type they are shown in.
+    const std::string& GetParsedData(TextLines& lines) const;
     // Number of conversion problems reported above the display lines.
     unsigned long GetParsedProblemCount() const { return parsedProblems; }
-    void GetBasicTypes(wxArrayString& names) const { basicTable.GetAllSectionNames(names); }
-    void GetCharTypes(wxArrayString& names) const { charTable.GetAllSectionNames(names); }
-    const wxString& GetCharType(size_t index) const { return charTable.GetSectionName(index); }
+    void GetBasicTypes(std::vector<std::string>& names) const { basicTable.GetAllSectionNames(names); }
+    void GetCharTypes(std::vector<std::string>& names) const { charTable.GetAllSectionNames(names); }
+    const std::string& GetCharType(size_t index) const { return charTable.GetSectionName(index); }
     const int* GetStartAddrsPtr(size_t* count) const;
     const PsErrInfo& GetErrInfo() const { return errInfo; }
     const CodeMapTable& GetBasicTable() const { return basicTable; }
@@ -56,84 +68,113 @@ public:
     void CloseDataFile();
 
     // Appends the report block of `result` (heading, one line per problem, closing line, empty line).
-    void Report(ParseResult& result, wxArrayString& lines);
+    void Report(ParseResult& result, TextLines& lines);
 
     // --- Input format detection and the text line reader ---
     bool CheckDataFormat(PsFileInfo& info);
     bool CheckBinaryDataFormat(PsFileInfo& info);
     bool CheckAsciiDataFormat(PsFileInfo& info);
-    bool ReadAsciiText(PsFileInfo& info, wxArrayString& lines, bool utf8);
+    bool ReadAsciiText(PsFileInfo& info, TextLines& lines, bool utf8);
 
     // --- Intermediate code to Ascii text ---
-    bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, wxArrayString& lines, ParseResult* result);
+    bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);
     static long BytesToLong(const unsigned char* data, unsigned long len);
 
     // --- Ascii text to intermediate code ---
-    bool ParseAsciiToBinary(PsFileType& type, wxArrayString& lines, PsFileInfo& out, ParseResult* result);
-    bool ParseAsciiToBinaryOneLine(PsFileType& type, wxString& line, PsFileInfo& out, int row,
+    bool ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result);
+    bool ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                    ParseResult* result);
-    static long GetLineNumber(const wxString& line, unsigned long* start);
+    static long GetLineNumber(const std::string& line, unsigned long* start);
     static bool LongToBytes(long value, unsigned char* buf, unsigned long len);
-    static long AscStrToBytes(const wxString& text, unsigned char* buf, unsigned long len);
+    static long AscStrToBytes(const std::string& text, unsigned char* buf, unsigned long len);
 
     // --- Character set conversion ---
-    bool ConvAsciiToUTF8(wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result);
-    int ConvAsciiToUTF8OneLine(unsigned long index, const wxString& line, const wxString& charType,
-                               wxString& converted, ParseResult* result);
-    bool ConvUTF8ToAscii(PsFileType& type, wxArrayString& lines, wxArrayString* out, ParseResult* result);
-    int ConvUTF8ToAsciiOneLine(const wxString& charType, unsigned long index, const wxString& line,
-                               wxString& converted, ParseResult* result);
+    bool ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result);
+    int ConvAsciiToUTF8OneLine(unsigned long index, const std::string& line, const std::string& charType,
+                               std::string& converted, ParseResult* result);
+    bool ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result);
+    int ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, const std::string& line,
+                               std::string& converted, ParseResult* result);
 
     // --- Export ---
-    bool OpenOutFile(const wxString& path, PsFileType& type);
+    // Names the export target and its type; refuses the opened file itself. Nothing is written yet.
+    bool OpenOutFile(const std::string& path, PsFileType& type);
+    // Converts the opened program into the target's form and writes the target in one piece.
     bool ExportData();
-    bool WriteText(wxArrayString& lines, PsFileInfo& info);
+    // The export of the opened program in `type`'s form, in memory: the bytes of the file it would write.
+    // False when the conversion reported problems or could not be done; `bytes` holds what was made.
+    bool ExportToMemory(PsFileType& type, std::string& bytes);
+    bool WriteText(const TextLines& lines, PsFileInfo& info);
     void CloseOutFile();
-    wxString GetFileNameBase() const;
+    // The opened file's name without folder and extension.
+    std::string GetFileNameBase() const;
 
     // --- Opening and reloading ---
-    bool OpenDataFile(const wxString& path);
-    bool ReloadOpendAsciiData(int setFlags, int clearFlags, const wxString& charType);
-    bool ReloadOpenedBinaryData(int setFlags, int clearFlags, const wxString& basicType);
-    bool ReloadParsedData(int setFlags, int clearFlags, const wxString& charType);
+    bool OpenDataFile(const std::string& path);
+    // Opens `bytes` as if they had been read from a file named `name`.
+    bool OpenData(const std::string& name, std::string bytes);
+    bool ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string& charType);
+    bool ReloadOpenedBinaryData(int setFlags, int clearFlags, const std::string& basicType);
+    bool ReloadParsedData(int setFlags, int clearFlags, const std::string& charType);
     bool ReloadAsciiData(PsFileInfo& info, PsFileType& displayType);
     bool ReloadBinaryData(PsFileInfo& info, PsFileType& displayType);
 
-    // --- Output settings (indexes into nl_chr and iStartAddr) ---
-    int NewLineAscii;
-    int NewLineUtf8;
-    bool IncludeBOM;
-    int StartAddr;
+    // --- Output settings ---
+    OutputSettings settings;
 
 private:
-    // Reads everything from the handle's current position to the end of the file. The handle is left at
-    // the end. False when the handle is closed or a read fails.
-    static bool ReadRemaining(PsFileInfo& info, std::vector<unsigned char>& bytes);
-    // Writes to an open output handle; a short or failed write is remembered in outWriteFailed.
-    void WriteBytes(PsFileInfo& info, const void* data, size_t len);
-    void WriteString(PsFileInfo& info, const std::string& bytes) { WriteBytes(info, bytes.data(), bytes.size()); }
-    // Moves an open handle to the data start offset, where every re-read begins.
-    static void SeekToDataStart(PsFileInfo& info);
+    // The opened program as Ascii text lines, decoded once for the BASIC type (intermediate code) or
+    // character type (UTF-8 text) it was last read with, with the problems of that reading.
+    struct AsciiCache {
+        bool valid = false;
+        std::string key;
+        std::shared_ptr<const TextLines> lines;
+        ParseResult result;
+        bool complete = true;
+    };
+
+    // Decodes `info`'s intermediate code with `type`'s BASIC type only to record its problems into `result`;
+    // false when the run was aborted.
+    bool CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
-    bool ShowError(int location, enumPsErrCode code);
+    bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
-    int LoadCodeTable(CodeMapTable& table, const wxString& fileName, bool allowEmptyName, bool quotedText,
+    int LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool allowEmptyName, bool quotedText,
                       int location);
+    // What the Ascii text lines of `info` read with `type` depend on: the BASIC type for intermediate code,
+    // the input's own form and character type for text.
+    static std::string CacheKey(const PsFileInfo& info, const PsFileType& type);
+    // Reads `info` from its data start as Ascii text lines with `type`'s BASIC type (intermediate code) or
+    // its own character type (text); `result` receives the problems of the reading.
+    AsciiCache ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result);
+    // The same for the opened program, from the cache when it was read so before; the cached problems are
+    // added to `result` again.
+    std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,
+                                                      ParseResult& result, bool* complete = nullptr);
+    void ForgetAsciiLines() { asciiCache = AsciiCache(); }
 
     // Empties the display lines; then the report of `result` may head them.
     void ClearDisplay();
     void ReportToDisplay(ParseResult& result);
+    // Appends `asciiLines` converted to UTF-8 in the display type's character type.
+    void ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const;
+    // Shows `asciiLines` below the report, in the display type's character type.
+    void ShowAsciiLines(std::shared_ptr<const TextLines> asciiLines);
 
-    wxString appFolder;
-    wxString tableFolder;       // holds basic_code.dat and char_code.dat; ends with a separator
+    std::string appFolder;
+    std::string tableFolder;       // holds basic_code.dat and char_code.dat; ends with a separator
     PsErrInfo errInfo;
     PsFileInfo openedData;
     PsFileInfo outData;
-    int lineAddr;               // running line address while the encoder writes intermediate code
-    PsFileType parsedType;      // the form of the display lines
-    wxArrayString parsedData;   // the display lines
-    unsigned long parsedProblems;   // problems in the report at the top of the display lines
+    int lineAddr;                  // running line address while the encoder writes intermediate code
+    PsFileType parsedType;         // the form of the display lines
+    TextLines parsedReport;        // the report block at the top of the display
+    std::shared_ptr<const TextLines> parsedAscii;   // the program below it, converted when asked for
+    unsigned long parsedProblems;  // problems in the report at the top of the display lines
+    AsciiCache asciiCache;         // of the opened program
+    AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     CodeMapTable charTable;
     CodeMapTable basicTable;
-    bool outWriteFailed;        // a write to the output file failed during the current export
+    bool outWriteFailed;           // a write of the output file failed during the current export
+    int outDirect;                 // the open device or FIFO that the export writes to; -1 for none
 };

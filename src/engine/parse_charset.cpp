@@ -1,8 +1,8 @@
-// Character set conversion between Ascii text (one machine character code per character) and UTF-8 text,
+// Character set conversion between Ascii text (one machine character code per byte) and UTF-8 text,
 // line by line through a section of the character code table.
 #include "parse.h"
 
-#include <wx/intl.h>
+#include "translate.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ const long MaxUnconvertible = 100;   // more than this in a run stops it before 
 // The character type of one run. An empty name switches the table off: everything passes unchanged and
 // nothing is counted. A name that no section bears keeps the table in use, but nothing is found in it.
 struct CharSet {
-    CharSet(const CodeMapTable& table, const wxString& charType)
+    CharSet(const CodeMapTable& table, const std::string& charType)
         : inUse(!charType.empty()), section(inUse ? table.GetSection(charType) : nullptr)
     {
     }
@@ -20,15 +20,16 @@ struct CharSet {
     const CodeMapSection* section;
 };
 
-wxString CharTypeOf(const PsFileType& type)
+std::string CharTypeOf(const PsFileType& type)
 {
-    return type.GetFlag(psFlagUtf8) ? type.GetCharType() : wxString();
+    return type.GetFlag(psFlagUtf8) ? type.GetCharType() : std::string();
 }
 
 // Records the problems of one line; the line number is read from the line once, when first needed.
 class LineProblems {
 public:
-    LineProblems(ParseResult* result, const wxString& conversionName, unsigned long index, const wxString& line)
+    LineProblems(ParseResult* result, const std::string& conversionName, unsigned long index,
+                 const std::string& line)
         : result(result), conversionName(conversionName), row(static_cast<long>(index) + 1), line(line)
     {
     }
@@ -46,31 +47,41 @@ public:
 
 private:
     ParseResult* const result;
-    const wxString& conversionName;
+    const std::string& conversionName;
     const long row;
-    const wxString& line;
+    const std::string& line;
     bool haveLineNumber = false;
     long lineNumber = 0;
 };
 
 // Converts one line; returns the number of characters that could not be converted.
-using LineConverter = int (*)(const CharSet& charSet, unsigned long index, const wxString& line,
-                              wxString& converted, ParseResult* result, const wxString& conversionName);
+using LineConverter = int (*)(const CharSet& charSet, unsigned long index, const std::string& line,
+                              std::string& converted, ParseResult* result, const std::string& conversionName);
 
-int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const wxString& line, wxString& converted,
-                    ParseResult* result, const wxString& conversionName)
+void AppendCodeAsUtf8(std::string& out, unsigned char code)
 {
-    static const wxString readOnlyItems("<");
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::string& line, std::string& converted,
+                    ParseResult* result, const std::string& conversionName)
+{
+    static const std::string readOnlyItems("<");
     LineProblems problems(result, conversionName, index, line);
     converted.clear();
-    converted.reserve(line.length());
-    const wxChar* chars = line.wc_str();
+    converted.reserve(line.length() + line.length() / 2);
+    const unsigned char* chars = reinterpret_cast<const unsigned char*>(line.data());
     const size_t length = line.length();
     int count = 0;
     for (size_t pos = 0; pos < length;) {
         unsigned char window[CodeMapItem::MaxCodeLength];
         for (size_t i = 0; i < sizeof window; ++i)
-            window[i] = pos + i < length ? static_cast<unsigned char>(chars[pos + i] & 0xFF) : 0;
+            window[i] = pos + i < length ? chars[pos + i] : 0;
         const CodeMapItem* item = charSet.section ? charSet.section->FindByCode(window, readOnlyItems, false)
                                                   : nullptr;
         if (item) {
@@ -82,21 +93,20 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const wxString&
             problems.Record(pos, prErrCannotConvUtf8);
             ++count;
         }
-        converted += static_cast<wxChar>(window[0]);
+        AppendCodeAsUtf8(converted, window[0]);
         ++pos;
     }
     return count;
 }
 
-int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const wxString& line, wxString& converted,
-                    ParseResult* result, const wxString& conversionName)
+int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::string& line, std::string& converted,
+                    ParseResult* result, const std::string& conversionName)
 {
-    static const wxString writeOnlyItems(">");
+    static const std::string writeOnlyItems(">");
     LineProblems problems(result, conversionName, index, line);
     converted.clear();
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t size = utf8.length();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t size = line.size();
     converted.reserve(size);
     int count = 0;
     for (size_t offset = 0; offset < size;) {
@@ -106,15 +116,14 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const wxString&
                 charSet.section ? charSet.section->FindByBytes(bytes + offset, size - offset, writeOnlyItems, false)
                                 : nullptr;
             if (item) {
-                for (size_t i = 0; i < item->codeLen; ++i)
-                    converted += static_cast<wxChar>(item->code[i]);
+                converted.append(reinterpret_cast<const char*>(item->code.data()), item->codeLen);
                 offset += item->utf8Len;
                 continue;
             }
             problems.Record(offset, prErrInvalidUtf8);
             ++count;
         }
-        converted += static_cast<wxChar>(b);
+        converted += static_cast<char>(b);
         ++offset;
     }
     return count;
@@ -122,13 +131,13 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const wxString&
 
 // Converts every line until the unconvertible characters of the lines done so far pass the limit; then the
 // abort is recorded at the first line left undone and the result is false.
-bool ConvertLines(const CharSet& charSet, const wxArrayString& lines, wxArrayString* out, ParseResult* result,
-                  LineConverter convert, const wxString& conversionName, enumPrErrCode abortCode)
+bool ConvertLines(const CharSet& charSet, const TextLines& lines, TextLines* out, ParseResult* result,
+                  LineConverter convert, const std::string& conversionName, enumPrErrCode abortCode)
 {
     if (out)
-        out->Alloc(out->GetCount() + lines.size());
+        out->reserve(out->size() + lines.size());
     long total = 0;
-    wxString unkept;
+    std::string unkept;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (total > MaxUnconvertible) {
             if (result)
@@ -137,8 +146,8 @@ bool ConvertLines(const CharSet& charSet, const wxArrayString& lines, wxArrayStr
             return false;
         }
         if (out)
-            out->Add(wxString());
-        wxString& converted = out ? out->Last() : unkept;
+            out->emplace_back();
+        std::string& converted = out ? out->back() : unkept;
         total += convert(charSet, i, lines[i], converted, result, conversionName);
     }
     return true;
@@ -146,26 +155,32 @@ bool ConvertLines(const CharSet& charSet, const wxArrayString& lines, wxArrayStr
 
 }  // namespace
 
-bool Parse::ConvAsciiToUTF8(wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result)
+bool Parse::ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result)
 {
     return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, AsciiLineToUtf8,
                         _("Ascii->UTF8"), prErrTooManyCannotConvUtf8);
 }
 
-int Parse::ConvAsciiToUTF8OneLine(unsigned long index, const wxString& line, const wxString& charType,
-                                  wxString& converted, ParseResult* result)
+void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
+{
+    ConvertLines(CharSet(charTable, CharTypeOf(parsedType)), asciiLines, &out, nullptr, AsciiLineToUtf8,
+                 std::string(), prErrTooManyCannotConvUtf8);
+}
+
+int Parse::ConvAsciiToUTF8OneLine(unsigned long index, const std::string& line, const std::string& charType,
+                                  std::string& converted, ParseResult* result)
 {
     return AsciiLineToUtf8(CharSet(charTable, charType), index, line, converted, result, _("Ascii->UTF8"));
 }
 
-bool Parse::ConvUTF8ToAscii(PsFileType& type, wxArrayString& lines, wxArrayString* out, ParseResult* result)
+bool Parse::ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result)
 {
     return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, Utf8LineToAscii,
                         _("UTF8->Ascii"), prErrTooManyInvalidUtf8);
 }
 
-int Parse::ConvUTF8ToAsciiOneLine(const wxString& charType, unsigned long index, const wxString& line,
-                                  wxString& converted, ParseResult* result)
+int Parse::ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, const std::string& line,
+                                  std::string& converted, ParseResult* result)
 {
     return Utf8LineToAscii(CharSet(charTable, charType), index, line, converted, result, _("UTF8->Ascii"));
 }

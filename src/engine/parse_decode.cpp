@@ -3,8 +3,7 @@
 #include "parse.h"
 #include "parse_intermediate.h"
 
-#include <wx/intl.h>
-#include <wx/log.h>
+#include "translate.h"
 
 #include <algorithm>
 #include <string>
@@ -14,16 +13,17 @@ namespace {
 
 const long MaxInvalidCodes = 20;   // one more aborts the run
 
-enum {
-    locReadFailed = 751,
-};
+// Stands in the listing for a keyword whose text Ascii text cannot hold (a character above U+00FF in a
+// hand-made table); no decoded line holds it otherwise, as 0x00 ends a line. Such a line is not written.
+const char UnwritableKeyword = '\0';
 
 // Decodes program lines from a buffer; mirrors reading the file field by field, so that where it stops,
 // what it has consumed and what it has recorded are what a reader of the open file would see.
 class BinaryDecoder {
 public:
-    BinaryDecoder(const CodeMapTable& table, const PsFileType& type, ParseResult* result)
-        : sections(table, type), result(result), conversionName(_("Binary->Ascii"))
+    // Without `keepLines` the decoder only reads and records: detection's trial runs build no lines.
+    BinaryDecoder(const CodeMapTable& table, const PsFileType& type, ParseResult* result, bool keepLines)
+        : sections(table, type), result(result), conversionName(_("Binary->Ascii")), keepLines(keepLines)
     {
     }
 
@@ -32,7 +32,7 @@ public:
     // Number of bytes consumed: the offset of the first byte not decoded.
     size_t Consumed() const { return pos; }
     // Appends the lines listed so far to `lines`.
-    void AppendListedLines(wxArrayString& lines) const;
+    void AppendListedLines(TextLines& lines) const;
 
 private:
     enum class State { Link, LineNumber, Body, Finished };
@@ -46,13 +46,23 @@ private:
     // the end of the file leaves them.
     const unsigned char* Window();
     void Consume(size_t count) { pos = std::min(pos + count, size); }
-    void AppendByte(unsigned char b) { listing.push_back(static_cast<wchar_t>(b)); }
+    void AppendByte(unsigned char b)
+    {
+        if (keepLines)
+            listing.push_back(static_cast<char>(b));
+    }
+    void AppendText(const std::string& text)
+    {
+        if (keepLines)
+            listing += text;
+    }
     void Record(enumPrErrCode code);
 
     const KeywordSections sections;
     ParseResult* const result;
-    const wxString conversionName;
-    const wxString noAttrFilter;
+    const std::string conversionName;
+    const std::string noAttrFilter;
+    const bool keepLines;
 
     const unsigned char* data = nullptr;
     size_t size = 0;
@@ -65,7 +75,7 @@ private:
     LineModes modes;
     // Every line listed so far, each with its line number in front, back to back, followed by the line
     // being decoded; lineEnds holds where each listed line ends.
-    std::wstring listing;
+    std::string listing;
     std::vector<size_t> lineEnds;
     unsigned char tail[CodeMapItem::MaxCodeLength] = {};
 };
@@ -74,7 +84,8 @@ bool BinaryDecoder::Run(const unsigned char* bytes, size_t count)
 {
     data = bytes;
     size = count;
-    listing.reserve(2 * size);   // keywords are longer listed than stored
+    if (keepLines)
+        listing.reserve(2 * size);   // keywords are longer listed than stored
     while (pos < size && state != State::Finished) {
         if (invalidCount > MaxInvalidCodes) {
             Record(prErrTooManyInvalidBasicCode);
@@ -98,13 +109,12 @@ const unsigned char* BinaryDecoder::Window()
     return tail;
 }
 
-void BinaryDecoder::AppendListedLines(wxArrayString& lines) const
+void BinaryDecoder::AppendListedLines(TextLines& lines) const
 {
-    lines.Alloc(lines.GetCount() + lineEnds.size());
+    lines.reserve(lines.size() + lineEnds.size());
     size_t begin = 0;
     for (size_t end : lineEnds) {
-        lines.Add(wxString());
-        lines.Last().assign(listing.data() + begin, end - begin);
+        lines.emplace_back(listing, begin, end - begin);
         begin = end;
     }
 }
@@ -126,9 +136,10 @@ void BinaryDecoder::ReadLineNumber()
     lineNumber = Parse::BytesToLong(Window(), intermediate::LineNumberSize);
     Consume(intermediate::LineNumberSize);
     column = 0;
-    const std::string digits = std::to_string(lineNumber);
-    listing.append(digits.begin(), digits.end());
-    listing.push_back(L' ');
+    if (keepLines) {
+        listing += std::to_string(lineNumber);
+        listing += ' ';
+    }
     state = State::Body;
 }
 
@@ -176,9 +187,12 @@ void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
         return;
     }
     const KeywordTraits& traits = sections.TraitsOf(item);
-    if (traits.colon && listing.back() == L':')
+    if (traits.colon && keepLines && listing.back() == ':')
         listing.pop_back();
-    listing.append(item->text.wc_str(), item->text.length());
+    if (item->ascii.empty() && !item->text.empty())
+        AppendByte(UnwritableKeyword);
+    else
+        AppendText(item->ascii);
     Consume(item->codeLen);
     column += static_cast<long>(item->codeLen);
     modes.AfterKeyword(traits);
@@ -188,7 +202,8 @@ void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
 // without the end-of-program marker, still lists its last line.
 void BinaryDecoder::EndLine()
 {
-    lineEnds.push_back(listing.size());
+    if (keepLines)
+        lineEnds.push_back(listing.size());
     modes = LineModes();
     state = State::Link;
 }
@@ -201,21 +216,22 @@ void BinaryDecoder::Record(enumPrErrCode code)
 
 }  // namespace
 
-bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, wxArrayString& lines, ParseResult* result)
+bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result)
 {
-    wxLogNull quiet;
-    const wxFileOffset start = info.file.Tell();
-    std::vector<unsigned char> bytes;
-    if (!ReadRemaining(info, bytes)) {
-        errInfo.SetInfo(locReadFailed, psErrTypeError, psErrCannotOpen, info.name.GetFullPath());
-        errInfo.ShowMsgBox(nullptr);
-    }
-    BinaryDecoder decoder(basicTable, type, result);
-    const bool complete = decoder.Run(bytes.data(), bytes.size());
+    const size_t start = std::min(info.position, info.bytes.size());
+    BinaryDecoder decoder(basicTable, type, result, true);
+    const bool complete = decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start,
+                                      info.bytes.size() - start);
     decoder.AppendListedLines(lines);
-    if (start != wxInvalidOffset)
-        info.file.Seek(start + static_cast<wxFileOffset>(decoder.Consumed()));
+    info.position = start + decoder.Consumed();
     return complete;
+}
+
+bool Parse::CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const
+{
+    const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
+    BinaryDecoder decoder(basicTable, type, &result, false);
+    return decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start, info.bytes.size() - start);
 }
 
 long Parse::BytesToLong(const unsigned char* data, unsigned long len)

@@ -2,28 +2,16 @@
 // and the text line reader that detection, the reloads and the export use.
 #include "parse.h"
 #include "parse_intermediate.h"
-
-#include <wx/log.h>
-#include <wx/strconv.h>
+#include "utf8.h"
 
 #include <algorithm>
 
 namespace {
 
-enum {
-    locFileEmpty = 95,
-    locEncrypted = 110,
-    locNoBasicData = 124,
-    locTooManyInvalidBasicCodes = 170,
-    locTooManyInvalidChars = 222,
-};
-
 // First bytes: intermediate code begins with its header, a protected file with 0xFE.
 const unsigned char binaryMarker = intermediate::HeaderByte;
 const unsigned char encryptedMarker = 0xFE;
 const int binaryDataOffset = intermediate::HeaderSize;
-const unsigned char byteOrderMark[3] = {0xEF, 0xBB, 0xBF};
-const int bomDataOffset = sizeof byteOrderMark;
 
 bool IsAsciiSpace(unsigned char b)
 {
@@ -36,77 +24,42 @@ bool IsTextStart(unsigned char b)
     return b == '\t' || b == '\n' || b == '\r' || b >= ' ';
 }
 
-// The well-formed UTF-8 sequences that begin with a byte from 0x80 up, by their lead byte: how many
-// continuation bytes follow and the range of the first of them (this rules out overlong forms, surrogates
-// and values above U+10FFFF); further continuation bytes are 0x80 to 0xBF.
-struct Utf8Lead {
-    unsigned char first;
-    unsigned char last;
-    size_t following;
-    unsigned char secondMin;
-    unsigned char secondMax;
-};
-const Utf8Lead utf8Leads[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
-};
-
-// Length of the well-formed multi-byte sequence at `p`, or 0.
-size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+void AppendLatin1AsUtf8(const unsigned char* begin, const unsigned char* end, std::string& out)
 {
-    for (const Utf8Lead& lead : utf8Leads) {
-        if (*p < lead.first || *p > lead.last)
-            continue;
-        if (static_cast<size_t>(end - p) <= lead.following || p[1] < lead.secondMin || p[1] > lead.secondMax)
-            return 0;
-        for (size_t i = 2; i <= lead.following; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return 0;
-        return lead.following + 1;
+    out.reserve(static_cast<size_t>(end - begin) * 2);
+    for (const unsigned char* p = begin; p < end; ++p) {
+        if (*p < 0x80) {
+            out += static_cast<char>(*p);
+        } else {
+            out += static_cast<char>(0xC0 | (*p >> 6));
+            out += static_cast<char>(0x80 | (*p & 0x3F));
+        }
     }
-    return 0;
 }
 
-bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
-{
-    while (p < end) {
-        const size_t length = *p < 0x80 ? 1 : Utf8SequenceLength(p, end);
-        if (length == 0)
-            return false;
-        p += length;
-    }
-    return true;
-}
-
-// Appends the text of one raw line: it ends at a NUL, loses ASCII white space at both ends and is decoded
-// as UTF-8 (utf8) or one character per byte. False when UTF-8 was asked for and the bytes are not UTF-8;
-// the line is then decoded one character per byte.
-bool AppendTextLine(const unsigned char* begin, const unsigned char* end, wxArrayString& lines, bool utf8)
+// Appends the text of one raw line: it ends at a NUL and loses ASCII white space at both ends. As UTF-8
+// (utf8) it is kept when valid and else decoded one character per byte (returning false); as Ascii text its
+// bytes are kept as they are.
+bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLines& lines, bool utf8)
 {
     end = std::find(begin, end, 0);
     while (end > begin && IsAsciiSpace(end[-1]))
         --end;
     while (begin < end && IsAsciiSpace(*begin))
         ++begin;
-    const char* text = reinterpret_cast<const char*>(begin);
-    const size_t length = static_cast<size_t>(end - begin);
     const bool valid = !utf8 || IsValidUtf8(begin, end);
-    if (length == 0)
-        lines.Add(wxString());
-    else if (utf8 && valid)
-        lines.Add(wxString::FromUTF8Unchecked(text, length));
+    lines.emplace_back();
+    if (utf8 && !valid)
+        AppendLatin1AsUtf8(begin, end, lines.back());
     else
-        lines.Add(wxString(text, wxConvISO8859_1, length));
+        lines.back().assign(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
     return valid;
 }
 
 // Splits bytes into lines at LF, CR LF and a lone CR; empty raw lines give no entry.
-bool SplitTextLines(const std::vector<unsigned char>& bytes, wxArrayString& lines, bool utf8)
+bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLines& lines, bool utf8)
 {
     bool allValid = true;
-    const unsigned char* pos = bytes.data();
-    const unsigned char* const end = pos + bytes.size();
     while (pos < end) {
         const unsigned char* lineEnd =
             std::find_if(pos, end, [](unsigned char b) { return b == '\n' || b == '\r'; });
@@ -126,10 +79,10 @@ bool SplitTextLines(const std::vector<unsigned char>& bytes, wxArrayString& line
 template <typename Convert>
 bool TrySectionsInOrder(const CodeMapTable& table, ParseResult& result, Convert convert)
 {
-    wxArrayString names;
+    std::vector<std::string> names;
     table.GetAllSectionNames(names);
     bool completed = true;
-    for (const wxString& name : names) {
+    for (const std::string& name : names) {
         result.Empty();
         completed = convert(name);
         if (result.GetCount() == 0)
@@ -138,60 +91,39 @@ bool TrySectionsInOrder(const CodeMapTable& table, ParseResult& result, Convert 
     return completed;
 }
 
-wxString FirstSectionName(const CodeMapTable& table)
+std::string FirstSectionName(const CodeMapTable& table)
 {
-    return table.GetSectionCount() > 0 ? table.GetSectionName(0) : wxString();
+    return table.GetSectionCount() > 0 ? table.GetSectionName(0) : std::string();
 }
 
 }  // namespace
 
-void Parse::SeekToDataStart(PsFileInfo& info)
-{
-    if (!info.file.IsOpened())
-        return;
-    wxLogNull quiet;
-    info.file.Seek(info.dataOffset);
-}
-
-bool Parse::ShowError(int location, enumPsErrCode code)
-{
-    errInfo.SetInfo(location, psErrTypeError, code, wxEmptyString);
-    errInfo.ShowMsgBox(nullptr);
-    return false;
-}
-
 bool Parse::CheckDataFormat(PsFileInfo& info)
 {
-    unsigned char head[3] = {0, 0, 0};
-    ssize_t got;
-    {
-        wxLogNull quiet;
-        info.file.Seek(0);
-        got = info.file.Read(head, sizeof head);
-    }
-    if (got <= 0)
-        return ShowError(locFileEmpty, psErrFileEmpty);
+    if (info.bytes.empty())
+        return ShowError(psLocFileEmpty, psErrFileEmpty);
 
+    const unsigned char first = static_cast<unsigned char>(info.bytes[0]);
     bool detected;
-    if (head[0] == binaryMarker) {
+    if (first == binaryMarker) {
         info.dataOffset = binaryDataOffset;
         detected = CheckBinaryDataFormat(info);
-    } else if (head[0] == encryptedMarker) {
+    } else if (first == encryptedMarker) {
         info.type.SetFlag(psFlagText, false);
         info.type.SetFlag(psFlagEncrypted, true);
-        return ShowError(locEncrypted, psErrEncrypted);
-    } else if (got == sizeof byteOrderMark && std::equal(head, head + got, byteOrderMark)) {
-        info.dataOffset = bomDataOffset;
+        return ShowError(psLocEncrypted, psErrEncrypted);
+    } else if (info.bytes.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0) {
+        info.dataOffset = static_cast<int>(Utf8ByteOrderMark.size());
         detected = CheckAsciiDataFormat(info);
         info.type.SetFlag(psFlagBom, true);
-    } else if (IsTextStart(head[0])) {
+    } else if (IsTextStart(first)) {
         info.dataOffset = 0;
         detected = CheckAsciiDataFormat(info);
     } else {
         info.type.SetFlag(psFlagText, false);
-        return ShowError(locNoBasicData, psErrNoBasicData);
+        return ShowError(psLocNoBasicData, psErrNoBasicData);
     }
-    SeekToDataStart(info);
+    info.position = static_cast<size_t>(info.dataOffset);
     return detected;
 }
 
@@ -201,24 +133,24 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     PsFileType trial;
     trial.SetFlag(psFlagText, true);
 
-    wxArrayString asciiLines;
+    // The trials only count problems; the lines are made once, for the BASIC type chosen.
     ParseResult result;
-    const bool completed = TrySectionsInOrder(basicTable, result, [&](const wxString& basicType) {
-        SeekToDataStart(info);
+    const bool completed = TrySectionsInOrder(basicTable, result, [&](const std::string& basicType) {
         info.type.SetBasicType(basicType);
         trial.SetBasicType(basicType);
-        asciiLines.Empty();
-        return ReadBinaryToAscii(info, trial, asciiLines, &result);
+        return CheckBinaryCodes(info, trial, result);
     });
     if (!completed)
-        return ShowError(locTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes);
+        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes);
 
     ClearDisplay();
-    ReportToDisplay(result);
+    ParseResult listed;
+    pendingCache = ReadOpenedAscii(info, trial, listed);
+    ReportToDisplay(listed);
     parsedType = trial;
     parsedType.SetFlag(psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));
-    ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
+    ShowAsciiLines(pendingCache.lines);
     return true;
 }
 
@@ -227,41 +159,41 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     ClearDisplay();
     info.type.SetFlag(psFlagText | psFlagUtf8, true);
 
-    // The file is read once; both decodings work on the same bytes.
-    std::vector<unsigned char> bytes;
-    SeekToDataStart(info);
-    ReadRemaining(info, bytes);
-    wxArrayString textLines;
-    if (SplitTextLines(bytes, textLines, true)) {
-        wxArrayString asciiLines;
+    // The file is split once; every trial converts the same lines and keeps none.
+    info.position = static_cast<size_t>(info.dataOffset);
+    TextLines textLines;
+    if (ReadAsciiText(info, textLines, true)) {
         ParseResult result;
-        const bool completed = TrySectionsInOrder(charTable, result, [&](const wxString& charType) {
-            asciiLines.Empty();
+        const bool completed = TrySectionsInOrder(charTable, result, [&](const std::string& charType) {
             info.type.SetCharType(charType);
-            return ConvUTF8ToAscii(info.type, textLines, &asciiLines, &result);
+            return ConvUTF8ToAscii(info.type, textLines, nullptr, &result);
         });
         if (!completed)
-            return ShowError(locTooManyInvalidChars, psErrTooManyInvalidChars);
+            return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars);
+        auto asciiLines = std::make_shared<TextLines>();
+        ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
+        pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;
         ReportToDisplay(result);
-        ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
+        ShowAsciiLines(asciiLines);
         return true;
     }
 
     info.type.SetFlag(psFlagText, true);
     info.type.SetFlag(psFlagUtf8, false);
-    textLines.Empty();
     ClearDisplay();
-    SplitTextLines(bytes, textLines, false);
+    ParseResult none;
+    pendingCache = ReadOpenedAscii(info, info.type, none);
     parsedType.SetFlag(psFlagText | psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));
-    ConvAsciiToUTF8(textLines, parsedType, &parsedData, nullptr);
+    ShowAsciiLines(pendingCache.lines);
     return true;
 }
 
-bool Parse::ReadAsciiText(PsFileInfo& info, wxArrayString& lines, bool utf8)
+bool Parse::ReadAsciiText(PsFileInfo& info, TextLines& lines, bool utf8)
 {
-    std::vector<unsigned char> bytes;
-    ReadRemaining(info, bytes);
-    return SplitTextLines(bytes, lines, utf8);
+    const size_t start = std::min(info.position, info.bytes.size());
+    info.position = info.bytes.size();
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(info.bytes.data());
+    return SplitTextLines(data + start, data + info.bytes.size(), lines, utf8);
 }

@@ -3,12 +3,11 @@
 #include "parse.h"
 #include "parse_intermediate.h"
 
-#include <wx/intl.h>
+#include "translate.h"
 
 #include <algorithm>
 #include <array>
-#include <cwchar>
-#include <cwctype>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -16,24 +15,19 @@ namespace {
 const size_t LineBufferSize = 512;   // token bytes of one line; the rest is cut off
 const int MaxNameTail = 16;          // a name is its first letter and up to 16 letters or digits
 
-bool IsAsciiLetter(wxChar c)
+bool IsAsciiLetter(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsAsciiDigit(wxChar c)
+bool IsAsciiDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
 }
 
-unsigned char LowByte(wxChar c)
+unsigned char AsciiUpper(unsigned char c)
 {
-    return static_cast<unsigned char>(c & 0xFF);
-}
-
-unsigned char AsciiUpper(wxChar c)
-{
-    return LowByte(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 // Encodes text lines into program lines: keywords become their codes, names are upper-cased, everything
@@ -44,32 +38,28 @@ public:
         : sections(table, type), result(result), conversionName(_("Ascii->Binary"))
     {
         tokens.reserve(LineBufferSize);
-        for (size_t c = 0; c < upperOfByte.size(); ++c)
-            upperOfByte[c] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
     }
 
     // Appends the program line of `text` (row counted from 1) to `out` and advances `lineAddr` by its
     // size; an empty text adds nothing.
-    void Encode(const wxString& text, int row, int& lineAddr, std::string& out);
+    void Encode(const std::string& text, int row, int& lineAddr, std::string& out);
 
 private:
-    void SetUpper(const wxString& text);
-    void EncodeCharacter(wxChar c);
+    void SetUpper(const std::string& text);
+    void EncodeCharacter(unsigned char c);
     bool EncodeKeyword();
     void AppendByte(unsigned char b);
     void Record(long column, enumPrErrCode code);
 
     const KeywordSections sections;
     ParseResult* const result;
-    const wxString conversionName;
-    const wxString noAttrFilter;
-    std::array<wchar_t, 256> upperOfByte;   // the upper case of the characters below 256, as MakeUpper gives it
+    const std::string conversionName;
+    const std::string noAttrFilter;
 
     // State of the line being encoded.
     long row = 0;
     long lineNumber = 0;
-    std::wstring upperChars;
-    wxString upper;      // the line in upper case, for the keyword look-up
+    std::string upper;   // the line with ASCII letters in upper case, for the keyword look-up
     size_t pos = 0;      // character index in the line
     std::string tokens;
     bool cut = false;    // token bytes were dropped because the buffer was full
@@ -77,7 +67,7 @@ private:
     int nameLength = 0;  // characters of the current name taken so far; 0 outside a name
 };
 
-void LineEncoder::Encode(const wxString& text, int lineRow, int& lineAddr, std::string& out)
+void LineEncoder::Encode(const std::string& text, int lineRow, int& lineAddr, std::string& out)
 {
     if (text.empty())
         return;
@@ -91,9 +81,8 @@ void LineEncoder::Encode(const wxString& text, int lineRow, int& lineAddr, std::
     cut = false;
     modes = LineModes();
     nameLength = 0;
-    const wxChar* chars = text.wc_str();
     for (pos = start; pos < text.length();)
-        EncodeCharacter(chars[pos]);
+        EncodeCharacter(static_cast<unsigned char>(text[pos]));
 
     lineAddr += static_cast<int>(tokens.size() + intermediate::LineOverhead);
     unsigned char field[intermediate::LinkSize + intermediate::LineNumberSize];
@@ -104,24 +93,21 @@ void LineEncoder::Encode(const wxString& text, int lineRow, int& lineAddr, std::
     out += static_cast<char>(intermediate::LineEnd);
 }
 
-// Upper-cases the line as wxString::MakeUpper does (towupper per character), the characters below 256
-// from the table made once per run.
-void LineEncoder::SetUpper(const wxString& text)
+// Keywords are matched without regard to the case of ASCII letters; the machine's keywords are all ASCII.
+void LineEncoder::SetUpper(const std::string& text)
 {
-    upperChars.assign(text.wc_str(), text.length());
-    for (wchar_t& c : upperChars)
-        c = static_cast<size_t>(c) < upperOfByte.size() ? upperOfByte[c]
-                                                         : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    upper.assign(upperChars.data(), upperChars.size());
+    upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
 }
 
-void LineEncoder::EncodeCharacter(wxChar c)
+void LineEncoder::EncodeCharacter(unsigned char c)
 {
     if (c == intermediate::QuoteByte)
         modes.quote = !modes.quote;
     if (modes.verbatim) {
         if (c != intermediate::ColonByte || modes.quote) {
-            AppendByte(LowByte(c));
+            AppendByte(c);
             ++pos;
             return;
         }
@@ -148,13 +134,13 @@ void LineEncoder::EncodeCharacter(wxChar c)
         if (c > 0x7F)
             Record(static_cast<long>(pos), prErrInvalidChar);
     }
-    AppendByte(LowByte(c));
+    AppendByte(c);
     ++pos;
 }
 
 bool LineEncoder::EncodeKeyword()
 {
-    if (!sections.MayStartKeyword(upper[pos].GetValue()))
+    if (!sections.MayStartKeyword(static_cast<unsigned char>(upper[pos])))
         return false;
     const CodeMapItem* item = sections.Find([this](const CodeMapSection& section) {
         return section.FindByStrAt(upper, pos, true, noAttrFilter, true);
@@ -167,7 +153,7 @@ bool LineEncoder::EncodeKeyword()
     for (size_t i = 0; i < item->codeLen; ++i)
         AppendByte(item->code[i]);
     modes.AfterKeyword(traits);
-    pos += item->text.length();
+    pos += item->upperAscii.length();
     return true;
 }
 
@@ -197,35 +183,35 @@ int ChosenStartAddress(int index)
 
 }  // namespace
 
-bool Parse::ParseAsciiToBinary(PsFileType& type, wxArrayString& lines, PsFileInfo& out, ParseResult* result)
+bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
 {
-    lineAddr = ChosenStartAddress(StartAddr);
+    lineAddr = ChosenStartAddress(settings.StartAddr);
     LineEncoder encoder(basicTable, type, result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
     for (size_t i = 0; i < lines.size(); ++i)
         encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
     bytes.append(intermediate::LinkSize, '\0');
-    WriteBytes(out, bytes.data(), bytes.size());
+    out.Write(bytes);
     return true;
 }
 
-bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, wxString& line, PsFileInfo& out, int row,
+bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                       ParseResult* result)
 {
     LineEncoder encoder(basicTable, type, result);
     std::string bytes;
     encoder.Encode(line, row, lineAddr, bytes);
-    WriteBytes(out, bytes.data(), bytes.size());
+    out.Write(bytes);
     return true;
 }
 
-long Parse::GetLineNumber(const wxString& line, unsigned long* start)
+long Parse::GetLineNumber(const std::string& line, unsigned long* start)
 {
     size_t numberEnd = line.find(' ');
     size_t textStart = numberEnd + 1;
-    if (numberEnd == wxString::npos) {
+    if (numberEnd == std::string::npos) {
         numberEnd = 0;
-        while (numberEnd < line.length() && IsAsciiDigit(line[numberEnd]))
+        while (numberEnd < line.length() && IsAsciiDigit(static_cast<unsigned char>(line[numberEnd])))
             ++numberEnd;
         if (numberEnd == 0)
             return 0;
@@ -233,7 +219,7 @@ long Parse::GetLineNumber(const wxString& line, unsigned long* start)
     }
     if (start)
         *start = textStart;
-    return std::wcstol(line.substr(0, numberEnd).wc_str(), nullptr, 10);
+    return std::strtol(line.substr(0, numberEnd).c_str(), nullptr, 10);
 }
 
 bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)
@@ -245,12 +231,10 @@ bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)
     return true;
 }
 
-long Parse::AscStrToBytes(const wxString& text, unsigned char* buf, unsigned long len)
+long Parse::AscStrToBytes(const std::string& text, unsigned char* buf, unsigned long len)
 {
     std::fill(buf, buf + len, 0);
     const unsigned long count = std::min<unsigned long>(len, text.length());
-    const wxChar* chars = text.wc_str();
-    for (unsigned long i = 0; i < count; ++i)
-        buf[i] = LowByte(chars[i]);
+    std::copy(text.begin(), text.begin() + static_cast<long>(count), buf);
     return static_cast<long>(count);
 }

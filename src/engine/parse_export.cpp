@@ -2,84 +2,72 @@
 // with their new-line sequences and byte order mark.
 #include "parse.h"
 
-#include <wx/filename.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/strconv.h>
+#include "fileio.h"
+#include "translate.h"
+#include "utf8.h"
 
-#include <fcntl.h>
-
-#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <unistd.h>
 
 namespace {
 
-enum {
-    locSameFile = 393,
-    locCannotOpenOut = 402,
-    locWriteFailed = 410,
-};
+// The keyword stand-in of the decoder: a line that holds it cannot be written as Ascii text.
+const char UnwritableKeyword = '\0';
 
-const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Opens `path` as wxFile::Open does in write mode (created, truncated, permissions 0666 less the umask), but
-// without waiting: a FIFO that nobody reads cannot be opened, instead of blocking until someone does.
-bool OpenForWriting(wxFile& file, const wxString& path)
+std::string FolderOf(const std::string& path)
 {
-    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.Attach(fd);
-    return true;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Appends `text` in the byte encoding of `conv`; false when some character has no encoding there.
-bool AppendEncoded(std::string& bytes, const wxString& text, const wxMBConv& conv)
+// Whether an export could write `path`: an existing file that may be written (not a folder), or a new file
+// in an existing folder that may be written. Nothing is created or changed.
+bool CanWrite(const std::string& path)
 {
-    if (text.empty())
-        return true;
-    const wxScopedCharBuffer encoded = text.mb_str(conv);
-    if (encoded.length() == 0)
-        return false;
-    bytes.append(encoded.data(), encoded.length());
-    return true;
-}
-
-// Reads the opened program from where its handle stands as Ascii text lines. Intermediate code is decoded
-// with `outType`'s BASIC type; UTF-8 text is mapped to the machine's codes with its own character type.
-void ReadProgramAsAscii(Parse& parser, PsFileInfo& input, PsFileType& outType, wxArrayString& asciiLines,
-                        ParseResult& result)
-{
-    if (!input.type.GetFlag(psFlagText)) {
-        parser.ReadBinaryToAscii(input, outType, asciiLines, &result);
-    } else if (!input.type.GetFlag(psFlagUtf8)) {
-        parser.ReadAsciiText(input, asciiLines, false);
-    } else {
-        wxArrayString textLines;
-        parser.ReadAsciiText(input, textLines, true);
-        parser.ConvUTF8ToAscii(input.type, textLines, &asciiLines, &result);
-    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+        return !S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
+    const std::string folder = FolderOf(path);
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace
 
-bool Parse::OpenOutFile(const wxString& path, PsFileType& type)
+bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
 {
-    const wxFileName target(path, wxPATH_NATIVE);
-    if (target.SameAs(openedData.name, wxPATH_NATIVE))
-        return ShowError(locSameFile, psErrSameFile);
+    if (path == openedData.name || IsSameFile(path, openedData.name))
+        return ShowError(psLocSameFile, psErrSameFile);
 
-    outData.name = target;
+    outData = PsFileInfo();
+    outData.name = path;
     outData.type = type;
     openedData.type.SetBasicType(type.GetBasicType());
-    bool opened;
-    {
-        wxLogNull quiet;
-        opened = OpenForWriting(outData.file, target.GetFullPath());
+    if (IsDirectTarget(path)) {
+        // A device or FIFO is opened now, as a reader of it may be waiting for the writer.
+        outDirect = OpenDirectTarget(path);
+        if (outDirect < 0)
+            return ShowError(psLocCannotOpenOut, psErrCannotWrite);
+    } else if (!CanWrite(path)) {
+        return ShowError(psLocCannotOpenOut, psErrCannotWrite);
     }
-    if (!opened)
-        return ShowError(locCannotOpenOut, psErrCannotWrite);
+    outData.opened = true;
     return true;
+}
+
+bool Parse::ExportToMemory(PsFileType& type, std::string& bytes)
+{
+    if (!IsOpenedDataFile())
+        return false;
+    outData = PsFileInfo();
+    outData.type = type;
+    outData.opened = true;
+    const bool exported = ExportData();
+    bytes = std::move(outData.bytes);
+    outData = PsFileInfo();
+    return exported;
 }
 
 bool Parse::ExportData()
@@ -88,78 +76,80 @@ bool Parse::ExportData()
         return false;
     outWriteFailed = false;
     ParseResult result;
-    SeekToDataStart(openedData);
-    outData.type.SetFlag(psFlagBom, IncludeBOM);
+    outData.type.SetFlag(psFlagBom, settings.IncludeBOM);
 
     const bool inputText = openedData.type.GetFlag(psFlagText);
     const bool outputText = outData.type.GetFlag(psFlagText);
     bool written = false;
     if (inputText || outputText) {
-        wxArrayString asciiLines;
-        ReadProgramAsAscii(*this, openedData, outData.type, asciiLines, result);
+        std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result);
         if (!outputText) {
-            written = ParseAsciiToBinary(openedData.type, asciiLines, outData, &result);
+            written = ParseAsciiToBinary(openedData.type, *asciiLines, outData, &result);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
-            wxArrayString utf8Lines;
-            ConvAsciiToUTF8(asciiLines, outData.type, &utf8Lines, nullptr);
+            TextLines utf8Lines;
+            ConvAsciiToUTF8(*asciiLines, outData.type, &utf8Lines, nullptr);
             written = WriteText(utf8Lines, outData);
         } else {
-            written = WriteText(asciiLines, outData);
+            written = WriteText(*asciiLines, outData);
         }
     }
-    // A failing close may be the first sign of a write that did not reach the disk.
-    if (outData.file.IsOpened()) {
-        wxLogNull quiet;
-        if (!outData.file.Close())
+    // A target named by OpenOutFile receives the bytes in one piece; an export into memory keeps them.
+    if (outDirect >= 0) {
+        if (!WriteAndClose(std::exchange(outDirect, -1), outData.bytes))
             outWriteFailed = true;
+    } else if (written && !outData.name.empty() && !WriteWholeFile(outData.name, outData.bytes)) {
+        outWriteFailed = true;
     }
 
     ClearDisplay();
     ReportToDisplay(result);
     if (outWriteFailed)
-        return ShowError(locWriteFailed, psErrCannotWrite);
+        return ShowError(psLocWriteFailed, psErrCannotWrite);
     if (result.GetCount() > 0)
         return false;
-    parsedData.Add(_("----- Complete. -----"));
-    parsedData.Add(wxString());
+    parsedReport.push_back(_("----- Complete. -----"));
+    parsedReport.push_back(std::string());
     return written;
 }
 
-bool Parse::WriteText(wxArrayString& lines, PsFileInfo& info)
+bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
 {
-    if (!info.file.IsOpened())
+    if (!info.IsOpened())
         return true;
     const bool utf8 = info.type.GetFlag(psFlagUtf8);
-    const wxMBConv& conv = utf8 ? static_cast<const wxMBConv&>(wxConvUTF8) : wxConvISO8859_1;
-    std::string newLine;
-    AppendEncoded(newLine, nl_chr[utf8 ? NewLineUtf8 : NewLineAscii], wxConvISO8859_1);
+    const std::string& newLine = nl_chr[utf8 ? settings.NewLineUtf8 : settings.NewLineAscii];
 
-    // The whole text is encoded first and written at once.
+    // The whole text is made first and written at once.
     std::string bytes;
     if (utf8 && info.type.GetFlag(psFlagBom))
-        bytes = utf8ByteOrderMark;
+        bytes = Utf8ByteOrderMark;
     // An Ascii text file always begins with a new line.
     if (!utf8 && !lines.empty() && !lines[0].empty())
         bytes = newLine;
-    for (const wxString& line : lines) {
-        // A line that cannot be encoded is left out; the export then reports a failed write.
-        if (!AppendEncoded(bytes, line, conv))
+    for (const std::string& line : lines) {
+        // A line holding a keyword that Ascii text cannot hold is left out; the export reports a failed write.
+        if (!utf8 && line.find(UnwritableKeyword) != std::string::npos)
             outWriteFailed = true;
+        else
+            bytes += line;
         bytes += newLine;
     }
-    WriteString(info, bytes);
+    info.Write(bytes);
     return true;
 }
 
 void Parse::CloseOutFile()
 {
-    if (!outData.file.IsOpened())
-        return;
-    wxLogNull quiet;
-    outData.file.Close();
+    if (outDirect >= 0)
+        WriteAndClose(std::exchange(outDirect, -1), std::string());
+    outData = PsFileInfo();
 }
 
-wxString Parse::GetFileNameBase() const
+std::string Parse::GetFileNameBase() const
 {
-    return openedData.name.GetName();
+    const std::string& path = openedData.name;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }

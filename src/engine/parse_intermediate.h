@@ -80,7 +80,7 @@ struct LineModes {
 class KeywordSections {
 public:
     KeywordSections(const CodeMapTable& table, const PsFileType& type)
-        : common(table.GetSection(wxString())),
+        : common(table.GetSection(std::string())),
           dialect(type.GetFlag(psFlagBasicType) ? table.GetSection(type.GetBasicType()) : nullptr)
     {
         AddTraits(common);
@@ -101,10 +101,7 @@ public:
     const KeywordTraits& TraitsOf(const CodeMapItem* item) const { return traits.at(item); }
 
     // False when no keyword's upper-case text begins with `c`, so that a text look-up there finds nothing.
-    bool MayStartKeyword(wxChar c) const
-    {
-        return static_cast<size_t>(c) < upperStarts.size() ? upperStarts[c] : wideUpperStarts;
-    }
+    bool MayStartKeyword(unsigned char c) const { return upperStarts[c]; }
 
 private:
     void AddTraits(const CodeMapSection* section)
@@ -112,19 +109,13 @@ private:
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
             traits.emplace(item, KeywordTraits(*item));
-            if (item->upperText.empty())
-                continue;
-            const wxChar first = item->upperText[0].GetValue();
-            if (static_cast<size_t>(first) < upperStarts.size())
-                upperStarts.set(first);
-            else
-                wideUpperStarts = true;
+            if (!item->upperAscii.empty())
+                upperStarts.set(static_cast<unsigned char>(item->upperAscii[0]));
         }
     }
 
     const CodeMapSection* common;
     const CodeMapSection* dialect;
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
-    std::bitset<256> upperStarts;       // first characters of the upper-case texts below 256
-    bool wideUpperStarts = false;       // some upper-case text begins with a character from 256 up
+    std::bitset<256> upperStarts;       // first bytes of the upper-case Ascii texts
 };

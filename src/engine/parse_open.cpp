@@ -1,15 +1,10 @@
 // Opening an input file and the reload pipeline that rebuilds the display lines whenever the user changes
-// how the opened file is read or shown.
+// how the opened file is read or shown; the opened program's Ascii text lines are read once per reading.
 #include "parse.h"
 
-#include <wx/filename.h>
-#include <wx/log.h>
+#include "fileio.h"
 
 namespace {
-
-enum {
-    locFileNotFound = 69,
-};
 
 // Flags are changed before names, so that the name setters have the last word on their flags.
 void ChangeFlags(PsFileType& type, int setFlags, int clearFlags)
@@ -18,31 +13,90 @@ void ChangeFlags(PsFileType& type, int setFlags, int clearFlags)
     type.SetFlag(setFlags, true);
 }
 
+void AddProblems(const ParseResult& from, ParseResult& to)
+{
+    for (unsigned long i = 0; i < from.GetCount(); ++i) {
+        const ParseResultItem& item = from.Item(i);
+        to.Add(item.row, item.column, item.lineNumber, item.text, item.code);
+    }
+}
+
 }  // namespace
 
-bool Parse::OpenDataFile(const wxString& path)
+bool Parse::OpenDataFile(const std::string& path)
+{
+    std::string bytes;
+    const enumPsErrCode readError = ReadWholeFile(path, bytes);
+    if (readError != psErrUnknown)
+        return ShowError(psLocFileNotFound, psErrFileNotFound);
+    return OpenData(path, std::move(bytes));
+}
+
+bool Parse::OpenData(const std::string& name, std::string bytes)
 {
     PsFileInfo fresh;
-    fresh.name.Assign(path);
-    bool opened;
-    {
-        wxLogNull quiet;
-        // Only regular files: a folder cannot be read, and opening a pipe or a device could block forever.
-        opened = wxFileName::FileExists(path) && fresh.file.Open(path, wxFile::read);
-    }
-    if (!opened)
-        return ShowError(locFileNotFound, psErrFileNotFound);
+    fresh.name = name;
+    fresh.Open(std::move(bytes));
     if (!CheckDataFormat(fresh))
         return false;
 
     CloseDataFile();
-    openedData = fresh;
-    // The handle moves over instead of reopening the file by name, so the file read is the one detected.
-    openedData.file.Attach(fresh.file.Detach());
+    openedData = std::move(fresh);
+    asciiCache = std::move(pendingCache);
+    pendingCache = AsciiCache();
     return true;
 }
 
-bool Parse::ReloadOpendAsciiData(int setFlags, int clearFlags, const wxString& charType)
+std::string Parse::CacheKey(const PsFileInfo& info, const PsFileType& type)
+{
+    if (!info.type.GetFlag(psFlagText))
+        return "basic:" + (type.GetFlag(psFlagBasicType) ? type.GetBasicType() : std::string());
+    if (!info.type.GetFlag(psFlagUtf8))
+        return "ascii";
+    return "utf8:" + info.type.GetCharType();
+}
+
+Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result)
+{
+    AsciiCache read;
+    read.valid = true;
+    read.key = CacheKey(info, type);
+    auto lines = std::make_shared<TextLines>();
+    info.position = static_cast<size_t>(info.dataOffset);
+    if (!info.type.GetFlag(psFlagText)) {
+        PsFileType decodeType(type);
+        read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result);
+    } else if (!info.type.GetFlag(psFlagUtf8)) {
+        ReadAsciiText(info, *lines, false);
+    } else {
+        TextLines textLines;
+        ReadAsciiText(info, textLines, true);
+        read.complete = ConvUTF8ToAscii(info.type, textLines, lines.get(), &read.result);
+    }
+    read.lines = std::move(lines);
+    AddProblems(read.result, result);
+    return read;
+}
+
+std::shared_ptr<const TextLines> Parse::OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,
+                                                         ParseResult& result, bool* complete)
+{
+    if (&info != &openedData) {
+        AsciiCache read = ReadOpenedAscii(info, type, result);
+        if (complete)
+            *complete = read.complete;
+        return read.lines;
+    }
+    if (asciiCache.valid && asciiCache.key == CacheKey(info, type))
+        AddProblems(asciiCache.result, result);
+    else
+        asciiCache = ReadOpenedAscii(info, type, result);
+    if (complete)
+        *complete = asciiCache.complete;
+    return asciiCache.lines;
+}
+
+bool Parse::ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string& charType)
 {
     if (!IsOpenedDataFile())
         return false;
@@ -52,7 +106,7 @@ bool Parse::ReloadOpendAsciiData(int setFlags, int clearFlags, const wxString& c
     return ReloadAsciiData(openedData, displayType);
 }
 
-bool Parse::ReloadOpenedBinaryData(int setFlags, int clearFlags, const wxString& basicType)
+bool Parse::ReloadOpenedBinaryData(int setFlags, int clearFlags, const std::string& basicType)
 {
     if (!IsOpenedDataFile() || openedData.type.GetFlag(psFlagText))
         return false;
@@ -63,7 +117,7 @@ bool Parse::ReloadOpenedBinaryData(int setFlags, int clearFlags, const wxString&
     return ReloadBinaryData(openedData, displayType);
 }
 
-bool Parse::ReloadParsedData(int setFlags, int clearFlags, const wxString& charType)
+bool Parse::ReloadParsedData(int setFlags, int clearFlags, const std::string& charType)
 {
     if (!IsOpenedDataFile())
         return false;
@@ -77,32 +131,22 @@ bool Parse::ReloadParsedData(int setFlags, int clearFlags, const wxString& charT
 
 bool Parse::ReloadBinaryData(PsFileInfo& info, PsFileType& displayType)
 {
-    wxArrayString asciiLines;
     ParseResult result;
     ClearDisplay();
-    SeekToDataStart(info);
-    ReadBinaryToAscii(info, displayType, asciiLines, &result);
+    std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(info, displayType, result);
     ReportToDisplay(result);
     parsedType = displayType;
-    ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
+    ShowAsciiLines(std::move(asciiLines));
     return true;
 }
 
 bool Parse::ReloadAsciiData(PsFileInfo& info, PsFileType& displayType)
 {
-    wxArrayString textLines;
-    wxArrayString asciiLines;
     ParseResult result;
     ClearDisplay();
-    SeekToDataStart(info);
-    if (info.type.GetFlag(psFlagUtf8)) {
-        ReadAsciiText(info, textLines, true);
-        ConvUTF8ToAscii(info.type, textLines, &asciiLines, &result);
-        ReportToDisplay(result);
-    } else {
-        ReadAsciiText(info, asciiLines, false);
-    }
+    std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(info, info.type, result);
+    ReportToDisplay(result);
     parsedType = displayType;
-    ConvAsciiToUTF8(asciiLines, parsedType, &parsedData, nullptr);
+    ShowAsciiLines(std::move(asciiLines));
     return true;
 }

@@ -1,13 +1,14 @@
 // Conversion problems of one run and the report lines made from them.
 #include "parseresult.h"
 
-#include <wx/intl.h>
+#include "translate.h"
 
 #include <algorithm>
+#include <string>
 
 ParseResultItem::ParseResultItem() : row(0), column(0), lineNumber(0), code(prErrUnknown) {}
 
-ParseResultItem::ParseResultItem(long r, long c, long number, const wxString& t, enumPrErrCode errCode)
+ParseResultItem::ParseResultItem(long r, long c, long number, const std::string& t, enumPrErrCode errCode)
     : row(r), column(c), lineNumber(number), code(errCode), text(t)
 {
 }
@@ -61,12 +62,12 @@ int ParseResultItems::Index(const ParseResultItem& item, bool fromEnd) const
     return -1;
 }
 
-void ParseResult::Add(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code)
+void ParseResult::Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code)
 {
     items.Add(ParseResultItem(row, column, lineNumber, text, code));
 }
 
-wxString ParseResult::ErrMsg(enumPrErrCode code)
+std::string ParseResult::ErrMsg(enumPrErrCode code)
 {
     switch (code) {
     case prErrInvalidChar: return _("Invalid character exists.");
@@ -83,17 +84,15 @@ wxString ParseResult::ErrMsg(enumPrErrCode code)
     return _("Unknown error.");
 }
 
-void ParseResult::Report(wxArrayString& lines) const
+void ParseResult::Report(std::vector<std::string>& lines) const
 {
-    const wxString lineNumberLabel = _("Linenumber:");
-    const wxString rowLabel = _("Row:");
-    const wxString columnLabel = _("Col:");
+    const std::string lineNumberLabel = _("Linenumber:");
+    const std::string rowLabel = _("Row:");
+    const std::string columnLabel = _("Col:");
     for (size_t i = 0; i < items.GetCount(); ++i) {
         const ParseResultItem& item = items.Item(i);
-        wxString line;
-        line << lineNumberLabel << wxString::Format("%ld", item.lineNumber) << " (" << rowLabel
-             << wxString::Format("%ld", item.row) << " " << columnLabel << wxString::Format("%ld", item.column)
-             << ") [" << item.text << "] " << ErrMsg(item.code);
-        lines.Add(line);
+        lines.push_back(lineNumberLabel + std::to_string(item.lineNumber) + " (" + rowLabel +
+                        std::to_string(item.row) + " " + columnLabel + std::to_string(item.column) + ") [" +
+                        item.text + "] " + ErrMsg(item.code));
     }
 }

@@ -1,10 +1,8 @@
 // Conversion problems of one run (ParseResult) and the report lines made from them.
 #pragma once
 
-#include <wx/arrstr.h>
-#include <wx/string.h>
-
 #include <memory>
+#include <string>
 #include <vector>
 
 enum enumPrErrCode : int {
@@ -23,13 +21,13 @@ enum enumPrErrCode : int {
 class ParseResultItem {
 public:
     ParseResultItem();
-    ParseResultItem(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code);
+    ParseResultItem(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code);
 
     long row;
     long column;
     long lineNumber;
     enumPrErrCode code;
-    wxString text;
+    std::string text;
 };
 
 // An owning array: every element is a separately allocated copy, deleted when removed.
@@ -56,12 +54,12 @@ class ParseResult {
 public:
     ParseResult() = default;
 
-    void Add(long row, long column, long lineNumber, const wxString& text, enumPrErrCode code);
+    void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code);
     unsigned long GetCount() const { return items.GetCount(); }
     void Empty() { items.Empty(); }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }
-    static wxString ErrMsg(enumPrErrCode code);
-    void Report(wxArrayString& lines) const;
+    static std::string ErrMsg(enumPrErrCode code);
+    void Report(std::vector<std::string>& lines) const;
 
 private:
     ParseResultItems items;

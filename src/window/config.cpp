@@ -1,5 +1,5 @@
-// Reading and writing the settings file through wxFileConfig: every key with its initial value and the
-// range it is accepted in is listed once below.
+// Reading and writing the settings file through wxFileConfig: every key with the range it is accepted in is
+// listed once below; the output settings start from the engine's defaults, the font from its own.
 #include "config.h"
 
 #include <wx/fileconf.h>
@@ -11,19 +11,18 @@ namespace {
 
 struct NumberKey {
     const char* name;
-    int initial;
     int min;
     int max;
 };
 
 const char* const keyPath = "Path";
-const NumberKey keyNewLineAscii = {"NewLineAscii", 0, 0, 2};
-const NumberKey keyNewLineUtf8 = {"NewLineUtf8", 1, 0, 2};
+const NumberKey keyNewLineAscii = {"NewLineAscii", 0, 2};
+const NumberKey keyNewLineUtf8 = {"NewLineUtf8", 0, 2};
 const char* const keyIncludeBOM = "IncludeBOM";
-const bool initialIncludeBOM = false;
-const NumberKey keyStartAddr = {"StartAddr", 2, 0, 3};
+const NumberKey keyStartAddr = {"StartAddr", 0, 3};
 const char* const keyFontName = "FontName";
-const NumberKey keyFontSize = {"FontSize", 10, 1, 99};
+const NumberKey keyFontSize = {"FontSize", 1, 99};
+const int initialFontSize = 10;
 
 // Opens the file itself (relative names against the working directory), values stored verbatim.
 std::unique_ptr<wxFileConfig> OpenSettingsFile(const wxString& fileName)
@@ -58,12 +57,7 @@ void ReadInRange(const wxFileConfig& file, const NumberKey& key, int& value)
 
 }  // namespace
 
-Config::Config()
-    : NewLineAscii(keyNewLineAscii.initial),
-      NewLineUtf8(keyNewLineUtf8.initial),
-      IncludeBOM(initialIncludeBOM),
-      StartAddr(keyStartAddr.initial),
-      FontSize(keyFontSize.initial)
+Config::Config() : FontSize(initialFontSize)
 {
     SetDefaultFontName();
 }
@@ -71,7 +65,7 @@ Config::Config()
 void Config::SetDefaultFontName()
 {
     FontName.clear();
-    FontSize = keyFontSize.initial;
+    FontSize = initialFontSize;
 }
 
 void Config::SetFileName(const wxString& path)
@@ -92,13 +86,13 @@ void Config::Load()
     QuietSettingsFile quiet;
     auto file = OpenSettingsFile(fileName);
     file->Read(keyPath, &Path, Path);
-    ReadInRange(*file, keyNewLineAscii, NewLineAscii);
-    ReadInRange(*file, keyNewLineUtf8, NewLineUtf8);
+    ReadInRange(*file, keyNewLineAscii, Output.NewLineAscii);
+    ReadInRange(*file, keyNewLineUtf8, Output.NewLineUtf8);
     // Read as a number so that any value other than 0 means true, without the toolkit's warning.
-    long includeBom = IncludeBOM ? 1 : 0;
+    long includeBom = Output.IncludeBOM ? 1 : 0;
     if (file->Read(keyIncludeBOM, &includeBom, includeBom))
-        IncludeBOM = includeBom != 0;
-    ReadInRange(*file, keyStartAddr, StartAddr);
+        Output.IncludeBOM = includeBom != 0;
+    ReadInRange(*file, keyStartAddr, Output.StartAddr);
     file->Read(keyFontName, &FontName, FontName);
     ReadInRange(*file, keyFontSize, FontSize);
 }
@@ -110,10 +104,10 @@ void Config::Save()
     QuietSettingsFile quiet;
     auto file = OpenSettingsFile(fileName);
     file->Write(keyPath, Path);
-    file->Write(keyNewLineAscii.name, NewLineAscii);
-    file->Write(keyNewLineUtf8.name, NewLineUtf8);
-    file->Write(keyIncludeBOM, IncludeBOM);
-    file->Write(keyStartAddr.name, StartAddr);
+    file->Write(keyNewLineAscii.name, Output.NewLineAscii);
+    file->Write(keyNewLineUtf8.name, Output.NewLineUtf8);
+    file->Write(keyIncludeBOM, Output.IncludeBOM);
+    file->Write(keyStartAddr.name, Output.StartAddr);
     file->Write(keyFontName, FontName);
     file->Write(keyFontSize.name, FontSize);
     // Destroying the object writes the file.

@@ -25,7 +25,7 @@ const int cellBorder = 4;
 }  // namespace
 
 ConfigBox::ConfigBox(wxWindow* parent, int id)
-    : wxDialog(parent, id, _("Configure")), NewLineAscii(0), NewLineUtf8(0), IncludeBOM(false), StartAddr(0)
+    : wxDialog(parent, id, _("Configure"))
 {
     const wxSizerFlags cell = wxSizerFlags(0).Expand().Border(wxALL, cellBorder);
     auto* boxSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Output file"));
@@ -79,24 +79,25 @@ void ConfigBox::AddStartAddrItems(const int* addrs, unsigned long count)
     startAddrCombo->Clear();
     for (unsigned long i = 0; i < count; ++i)
         startAddrCombo->Insert(wxString::Format("&H%04X", addrs[i]), i);
-    startAddrCombo->SetSelection(StartAddr >= 0 && static_cast<unsigned long>(StartAddr) < count ? StartAddr : 0);
+    const int selected = Output.StartAddr;
+    startAddrCombo->SetSelection(selected >= 0 && static_cast<unsigned long>(selected) < count ? selected : 0);
 }
 
 void ConfigBox::init_dialog()
 {
-    SelectNewLine(0, NewLineAscii);
-    SelectNewLine(NewLineChoices, NewLineUtf8);
-    bomCheck->SetValue(IncludeBOM);
-    if (StartAddr >= 0 && static_cast<unsigned int>(StartAddr) < startAddrCombo->GetCount())
-        startAddrCombo->SetSelection(StartAddr);
+    SelectNewLine(0, Output.NewLineAscii);
+    SelectNewLine(NewLineChoices, Output.NewLineUtf8);
+    bomCheck->SetValue(Output.IncludeBOM);
+    if (Output.StartAddr >= 0 && static_cast<unsigned int>(Output.StartAddr) < startAddrCombo->GetCount())
+        startAddrCombo->SetSelection(Output.StartAddr);
 }
 
 void ConfigBox::term_dialog()
 {
-    NewLineAscii = SelectedNewLine(0, NewLineAscii);
-    NewLineUtf8 = SelectedNewLine(NewLineChoices, NewLineUtf8);
-    IncludeBOM = bomCheck->GetValue();
-    StartAddr = startAddrCombo->GetSelection();
+    Output.NewLineAscii = SelectedNewLine(0, Output.NewLineAscii);
+    Output.NewLineUtf8 = SelectedNewLine(NewLineChoices, Output.NewLineUtf8);
+    Output.IncludeBOM = bomCheck->GetValue();
+    Output.StartAddr = startAddrCombo->GetSelection();
 }
 
 void ConfigBox::SelectNewLine(int first, int index)

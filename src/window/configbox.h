@@ -1,6 +1,8 @@
 // The Configure dialog (ConfigBox): new-line sequences, byte order mark and start address of exports.
 #pragma once
 
+#include "parse.h"
+
 #include <wx/dialog.h>
 
 class wxCheckBox;
@@ -16,11 +18,8 @@ public:
     void init_dialog();
     void term_dialog();
 
-    // The values shown and chosen; the frame writes them before ShowModal and reads them afterwards.
-    int NewLineAscii;
-    int NewLineUtf8;
-    bool IncludeBOM;
-    int StartAddr;
+    // The settings shown and chosen; the frame writes them before ShowModal and reads them afterwards.
+    OutputSettings Output;
 
 private:
     enum { NewLineChoices = 3 };

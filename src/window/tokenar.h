@@ -4,6 +4,7 @@
 
 #include "config.h"
 #include "errorinfo.h"
+#include "session.h"
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -15,10 +16,12 @@
 #include <wx/intl.h>
 #include <wx/panel.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 class CharTypeBox;
 class ConfigBox;
-class Parse;
-class PsFileType;
 class TokenarPanel;
 class wxBoxSizer;
 class wxButton;
@@ -28,6 +31,13 @@ class wxTextCtrl;
 
 // Shows an engine message in a modal message box: OK button, error or warning icon.
 void ShowPsErrMessageBox(wxWindow* parent, enumPsErrType type, const wxString& caption, const wxString& message);
+// The window's presenter of the engine's messages: ShowPsErrMessageBox over the top window.
+void PresentPsErr(enumPsErrType type, enumPsErrCode code, const std::string& caption, const std::string& message);
+// The engine's texts as the window's catalogs translate them.
+std::string TranslateWithCatalogs(const char* english);
+// The index of the item that a list of `items` selects for `name` (Session::ListItemFor), or wxNOT_FOUND
+// for an empty list.
+int ListIndexFor(const std::vector<std::string>& items, const std::string& name);
 
 class TokenarApp : public wxApp {
 public:
@@ -42,6 +52,8 @@ public:
     wxString GetAppPath() const { return appPath; }
     Config* GetConfig() { return &config; }
 
+    // Shows the engine's messages in message boxes and translates its texts through the catalogs.
+    static void ConnectEngineMessages();
     // The steps of start-up after the application folder is known (the tests run them on folders of their
     // own): the settings file, the catalogs, and the main window with its parser.
     void LoadSettings();
@@ -77,18 +89,17 @@ public:
         IDM_CONFIGURE = 9,
     };
 
-    TokenarFrame(const wxString& title, const wxSize& size);
+    // `config` gives the settings at Init and takes them back when the frame is destroyed.
+    TokenarFrame(const wxString& title, const wxSize& size, Config& config);
     ~TokenarFrame() override;
 
+    // Loads the code tables of the application folder and starts the session on them.
     bool Init();
     void UpdateMenu();
     void OpenDataFile(const wxString& path);
     void OpenDroppedFile(const wxString& path);
     void CloseDataFile();
     void ExportFile(int kind);
-    void ReloadParsedData(int setFlags, int clearFlags, const wxString& name);
-    void ReloadOpendData(int setFlags, int clearFlags, const wxString& name);
-    void ReloadBinaryData(int setFlags, int clearFlags, const wxString& name);
 
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
@@ -99,17 +110,18 @@ public:
     void OnMenuOpen(wxMenuEvent& event);
 
     TokenarPanel* GetPanel() const { return panel; }
-    Parse* GetParser() const { return parser; }
+    Parse* GetParser() const { return parser.get(); }
+    // The opened program; null until Init has loaded the tables.
+    Session* GetSession() const { return session.get(); }
 
 private:
-    // Hands the parser's display lines to the panel.
-    void ShowParsedData();
-
+    Config& config;
     wxMenu* fileMenu;
     wxMenu* otherMenu;
     wxMenu* helpMenu;
     TokenarPanel* panel;
-    Parse* parser;
+    std::unique_ptr<Parse> parser;
+    std::unique_ptr<Session> session;   // over *parser
     ConfigBox* configBox;
     CharTypeBox* charTypeBox;
     wxString dirPath;
@@ -145,21 +157,24 @@ public:
     };
     enum { KindInput = 0, KindDisplay = 1 };   // the two character type lists of SetCharType and GetCharType
 
-    explicit TokenarPanel(TokenarFrame* frame);
+    // `config` gives the font and takes it back when the panel is destroyed.
+    TokenarPanel(TokenarFrame* frame, Config& config);
     ~TokenarPanel() override;
 
-    void AddBasicType(const wxArrayString& names);
-    void AddCharType(const wxArrayString& names);
-    void Update(PsFileType* type);
-    void SetBasicType(const wxString& name);
-    void SetBasicType(int index);
-    wxString GetBasicType() const;
-    void SetCharType(int kind, const wxString& name);
-    void SetCharType(int kind, int index);
-    wxString GetCharType(int kind) const;
-    void SetTextInfo(const wxString& charType);
-    void SetTextInfo(const wxString& charType, const wxString& text);
-    void SetTextInfo(const wxString& charType, const wxArrayString& lines);
+    // Fills the lists with the session's types; its controls act on `session` from now on.
+    void SetSession(Session* session);
+    // Shows the session's opened file (or none): the form buttons and the lists' selections.
+    void ShowOpened();
+    // Shows the session's display lines in its display type.
+    void ShowDisplay();
+
+    // Type names are the tables' section names (UTF-8); the lists show them translated.
+    void SetBasicType(const std::string& name);
+    std::string GetBasicType() const;
+    void SetCharType(int kind, const std::string& name);
+    std::string GetCharType(int kind) const;
+    // Shows `lines` (UTF-8), each followed by a line break, and selects `charType` as the display type.
+    void SetTextInfo(const std::string& charType, const TextLines& lines);
     void SetInitialFont();
     void SetTextFontName();
     void SetFileName(const wxString& path);
@@ -167,13 +182,19 @@ public:
     void OnSize(wxSizeEvent& event);
     void OnSelectBasicType(wxCommandEvent& event);
     void OnSelectAscii(wxCommandEvent& event);
-    void OnSelectUTF8(wxCommandEvent& event);
+    // The "UTF-8 text" button and the input's character type list: UTF-8 text in the list's type.
     void OnSelectCharType(wxCommandEvent& event);
     void OnSelectDCharType(wxCommandEvent& event);
     void OnClickFont(wxCommandEvent& event);
 
 private:
     void BuildControls();
+    void AddBasicTypes(const std::vector<std::string>& names);
+    void AddCharTypes(const std::vector<std::string>& names);
+    // Shows the session's selections in the BASIC type and input character type lists.
+    void ShowSelections();
+    // Shows the session's list selections and, when `reloaded`, its new display lines.
+    void ShowReload(bool reloaded);
     wxComboBox* CharTypeList(int kind) const;
     // Switches the three form buttons: the one given on, the others off; all off for none.
     void SetFormButtons(wxRadioButton* on);
@@ -181,6 +202,8 @@ private:
     static wxFont MakeFont(int size, const wxString& faceName);
 
     TokenarFrame* frame;
+    Config& config;
+    Session* session;
     wxBoxSizer* topSizer;
     wxTextCtrl* fileNameText;
     wxTextCtrl* textInfo;
@@ -196,8 +219,8 @@ private:
     wxString fontName;
     int fontSize;
     wxFont font;
-    wxArrayString basicTypeNames;
-    wxArrayString charTypeNames;
+    std::vector<std::string> basicTypeNames;
+    std::vector<std::string> charTypeNames;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -207,16 +230,17 @@ class CharTypeBox : public wxDialog {
 public:
     CharTypeBox(wxWindow* parent, int id);
 
-    void AddCharType(const wxArrayString& names);
+    // The type names (UTF-8), shown translated.
+    void AddCharType(const std::vector<std::string>& names);
     int ShowModal() override;
-    wxString GetCharType() const;
+    std::string GetCharType() const;
     void SetCharType(int index);
-    void SetCharType(const wxString& name);
+    void SetCharType(const std::string& name);
     void term_dialog();
 
 private:
     wxComboBox* typeBox;
-    wxArrayString typeNames;
+    std::vector<std::string> typeNames;
     int selectedIndex;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,9 @@
-// The application object: finds the application folder, loads the settings, sets up the catalogs and
-// the message boxes for the engine's errors, opens the main window, and saves the settings at exit.
+// The application object: finds the application folder, loads the settings, sets up the catalogs, the
+// message boxes for the engine's errors and the translation of its texts, opens the main window, and saves
+// the settings at exit.
 #include "tokenar.h"
+#include "textconv.h"
+#include "translate.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -20,6 +23,16 @@ void ShowPsErrMessageBox(wxWindow* parent, enumPsErrType type, const wxString& c
     wxMessageBox(message, caption, wxOK | icon, parent);
 }
 
+void PresentPsErr(enumPsErrType type, enumPsErrCode, const std::string& caption, const std::string& message)
+{
+    ShowPsErrMessageBox(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, type, FromUtf8(caption), FromUtf8(message));
+}
+
+std::string TranslateWithCatalogs(const char* english)
+{
+    return ToUtf8(wxGetTranslation(wxString::FromUTF8(english)));
+}
+
 TokenarApp::TokenarApp()
 {
     // A language whose C library locale is not installed still gets its catalogs; the toolkit's
@@ -32,7 +45,7 @@ bool TokenarApp::OnInit()
 {
     SetAppPath();
     SetAppName(appName);
-    SetPsErrPresenter(ShowPsErrMessageBox);
+    ConnectEngineMessages();
     LoadSettings();
     AddCatalogs();
     // The toolkit's standard switches only: any other argument ends the program with its usage text.
@@ -45,6 +58,12 @@ int TokenarApp::OnExit()
 {
     config.Save();
     return wxApp::OnExit();
+}
+
+void TokenarApp::ConnectEngineMessages()
+{
+    SetPsErrPresenter(PresentPsErr);
+    SetTextTranslator(TranslateWithCatalogs);
 }
 
 void TokenarApp::SetAppPath()
@@ -71,7 +90,7 @@ void TokenarApp::AddCatalogs()
 
 bool TokenarApp::CreateMainWindow()
 {
-    auto* frame = new TokenarFrame(GetAppName(), mainWindowSize);
+    auto* frame = new TokenarFrame(GetAppName(), mainWindowSize, config);
     frame->Show(true);
     SetTopWindow(frame);
     return frame->Init();

@@ -1,5 +1,6 @@
 // The small dialogs of the window: the character type of a UTF-8 export, the text area's font, and
 // the About box.
+#include "textconv.h"
 #include "tokenar.h"
 #include "tokenar_xpm.h"
 
@@ -49,14 +50,12 @@ CharTypeBox::CharTypeBox(wxWindow* parent, int id)
     SetSizerAndFit(sizer);
 }
 
-void CharTypeBox::AddCharType(const wxArrayString& names)
+void CharTypeBox::AddCharType(const std::vector<std::string>& names)
 {
-    typeNames.clear();
+    typeNames = names;
     typeBox->Clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        typeNames.push_back(names[i]);
-        typeBox->Insert(wxGetTranslation(names[i]), i);
-    }
+    for (size_t i = 0; i < names.size(); ++i)
+        typeBox->Insert(wxGetTranslation(FromUtf8(names[i])), i);
     SelectOrClear(typeBox, 0);
 }
 
@@ -68,10 +67,10 @@ int CharTypeBox::ShowModal()
     return result;
 }
 
-wxString CharTypeBox::GetCharType() const
+std::string CharTypeBox::GetCharType() const
 {
     if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= typeNames.size())
-        return wxString();
+        return std::string();
     return typeNames[selectedIndex];
 }
 
@@ -81,10 +80,9 @@ void CharTypeBox::SetCharType(int index)
     SelectOrClear(typeBox, index);
 }
 
-void CharTypeBox::SetCharType(const wxString& name)
+void CharTypeBox::SetCharType(const std::string& name)
 {
-    const int index = typeNames.Index(name, true);
-    SetCharType(index == wxNOT_FOUND ? 0 : index);
+    SetCharType(ListIndexFor(typeNames, name));
 }
 
 void CharTypeBox::term_dialog()

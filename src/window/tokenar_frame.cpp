@@ -1,13 +1,15 @@
-// The main frame: menus, opening, closing and exporting files through the parser, the re-conversions the
-// panel asks for, and the settings handed to the parser at start and back at the end; with the file
-// dialog and the drop target.
+// The main frame: menus, opening, closing and exporting files through the session, and the settings
+// handed to the parser at start and back at the end; with the file dialog and the drop target.
 #include "configbox.h"
-#include "parse.h"
+#include "textconv.h"
 #include "tokenar.h"
 #include "tokenar_xpm.h"
 
 #include <wx/filename.h>
 #include <wx/menu.h>
+
+#include <algorithm>
+#include <iterator>
 
 wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(wxID_EXIT, TokenarFrame::OnQuit)
@@ -25,6 +27,29 @@ namespace {
 
 const int configBoxId = 10;
 const int charTypeBoxId = 11;
+
+// The export form of each Export menu item.
+const struct {
+    int menuId;
+    ExportForm form;
+} exportItems[] = {
+    {TokenarFrame::IDM_EXPORT_BASIC, ExportForm::Intermediate},
+    {TokenarFrame::IDM_EXPORT_ASCII, ExportForm::Ascii},
+    {TokenarFrame::IDM_EXPORT_UTF8, ExportForm::Utf8},
+};
+
+wxString ExportWildcard(ExportForm form)
+{
+    switch (form) {
+    case ExportForm::Ascii:
+        return _("ASCII file (*.bas)|*.bas|All files (*.*)|*.*");
+    case ExportForm::Utf8:
+        return _("TEXT file (*.txt)|*.txt|All files (*.*)|*.*");
+    case ExportForm::Intermediate:
+        break;
+    }
+    return _("BASIC file (*.bin)|*.bin|All files (*.*)|*.*");
+}
 
 }  // namespace
 
@@ -45,9 +70,8 @@ bool TokenarFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& f
     return true;
 }
 
-TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE),
-      parser(nullptr)
+TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size, Config& settings)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE), config(settings)
 {
     SetIcon(wxIcon(tokenar_xpm));
 
@@ -73,82 +97,58 @@ TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size)
     menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 
-    panel = new TokenarPanel(this);
+    panel = new TokenarPanel(this, config);
     configBox = new ConfigBox(this, configBoxId);
     charTypeBox = new CharTypeBox(this, charTypeBoxId);
 }
 
 TokenarFrame::~TokenarFrame()
 {
-    Config* config = wxGetApp().GetConfig();
-    config->Path = dirPath;
-    if (parser) {
-        config->NewLineAscii = parser->NewLineAscii;
-        config->NewLineUtf8 = parser->NewLineUtf8;
-        config->IncludeBOM = parser->IncludeBOM;
-        config->StartAddr = parser->StartAddr;
-    }
+    config.Path = dirPath;
+    if (session)
+        config.Output = session->Settings();
+    // The panel, a child window, is destroyed after the session: it must not reach for it meanwhile.
+    panel->SetSession(nullptr);
     delete charTypeBox;
     delete configBox;
-    delete parser;
 }
 
 bool TokenarFrame::Init()
 {
-    parser = new Parse(wxGetApp().GetAppPath());
+    parser = std::make_unique<Parse>(PathBytes(wxGetApp().GetAppPath()));
     if (!parser->Init())
         return false;
+    session = std::make_unique<Session>(*parser);
+    session->Settings() = config.Output;
+    dirPath = config.Path;
 
-    const Config* config = wxGetApp().GetConfig();
-    dirPath = config->Path;
-    parser->NewLineAscii = config->NewLineAscii;
-    parser->NewLineUtf8 = config->NewLineUtf8;
-    parser->IncludeBOM = config->IncludeBOM;
-    parser->StartAddr = config->StartAddr;
-
-    wxArrayString basicTypes;
-    parser->GetBasicTypes(basicTypes);
-    panel->AddBasicType(basicTypes);
-    wxArrayString charTypes;
-    parser->GetCharTypes(charTypes);
-    panel->AddCharType(charTypes);
-    panel->Update(nullptr);
-
+    panel->SetSession(session.get());
     size_t addrCount = 0;
     const int* addrs = parser->GetStartAddrsPtr(&addrCount);
     configBox->AddStartAddrItems(addrs, addrCount);
-    charTypeBox->AddCharType(charTypes);
+    charTypeBox->AddCharType(session->CharTypes());
     UpdateMenu();
     return true;
 }
 
 void TokenarFrame::UpdateMenu()
 {
-    fileMenu->Enable(IDM_CLOSE, false);
-    fileMenu->Enable(IDM_EXPORT_BASIC, false);
-    fileMenu->Enable(IDM_EXPORT_ASCII, false);
-    fileMenu->Enable(IDM_EXPORT_UTF8, false);
-    if (!parser || !parser->IsOpenedDataFile())
-        return;
-    fileMenu->Enable(IDM_CLOSE, true);
-    // An intermediate-code file cannot be exported to its own form.
-    if (parser->GetOpenedDataTypePtr()->GetFlag(psFlagText))
-        fileMenu->Enable(IDM_EXPORT_BASIC, true);
-    fileMenu->Enable(IDM_EXPORT_ASCII, true);
-    fileMenu->Enable(IDM_EXPORT_UTF8, true);
+    const bool open = session && session->IsOpen();
+    fileMenu->Enable(IDM_CLOSE, open);
+    for (const auto& item : exportItems)
+        fileMenu->Enable(item.menuId, open && session->CanExport(item.form));
 }
 
 void TokenarFrame::OpenDataFile(const wxString& path)
 {
     dirPath = wxFileName(path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    if (!parser || !parser->OpenDataFile(path))
+    if (!session || !session->Open(PathBytes(path)))
         return;
     SetTitle(wxTheApp->GetAppName() + " - " + path);
     UpdateMenu();
-    panel->Update(parser->GetOpenedDataTypePtr());
-    panel->SetBasicType(parser->GetOpenedBasicType());
+    panel->ShowOpened();
     panel->SetFileName(path);
-    ShowParsedData();
+    panel->ShowDisplay();
 }
 
 void TokenarFrame::OpenDroppedFile(const wxString& path)
@@ -159,85 +159,38 @@ void TokenarFrame::OpenDroppedFile(const wxString& path)
 
 void TokenarFrame::CloseDataFile()
 {
-    if (!parser)
+    if (!session)
         return;
-    parser->CloseDataFile();
+    session->Close();
     SetTitle(wxTheApp->GetAppName());
     UpdateMenu();
-    panel->Update(nullptr);
+    panel->ShowOpened();
     panel->SetFileName(wxEmptyString);
 }
 
 void TokenarFrame::ExportFile(int kind)
 {
-    PsFileType outputType;
-    if (!parser || !parser->IsOpenedDataFile())
+    const auto item = std::find_if(std::begin(exportItems), std::end(exportItems),
+                                   [kind](const auto& candidate) { return candidate.menuId == kind; });
+    if (item == std::end(exportItems) || !session || !session->CanExport(item->form))
         return;
-    wxString defaultName = parser->GetFileNameBase();
-    const PsFileType* openedType = parser->GetOpenedDataTypePtr();
-    wxString wildcard;
-    switch (kind) {
-    case IDM_EXPORT_ASCII:
-        defaultName += ".bas";
-        wildcard = _("ASCII file (*.bas)|*.bas|All files (*.*)|*.*");
-        outputType.SetFlag(psFlagText, true);
-        break;
-    case IDM_EXPORT_UTF8:
-        defaultName += ".txt";
-        wildcard = _("TEXT file (*.txt)|*.txt|All files (*.*)|*.*");
-        outputType.SetFlag(psFlagText | psFlagUtf8, true);
+    std::string charType;
+    if (item->form == ExportForm::Utf8) {
         // The dialog has only an OK button: the export always goes on with a character type.
         charTypeBox->ShowModal();
-        outputType.SetCharType(charTypeBox->GetCharType());
-        break;
-    case IDM_EXPORT_BASIC:
-        defaultName += ".bin";
-        wildcard = _("BASIC file (*.bin)|*.bin|All files (*.*)|*.*");
-        if (!openedType->GetFlag(psFlagText))
-            return;
-        break;
-    default:
-        return;
+        charType = charTypeBox->GetCharType();
     }
 
     wxString path;
     {
-        TokenarFileDialog dialog(_("Export file"), dirPath, defaultName, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        TokenarFileDialog dialog(_("Export file"), dirPath, PathName(session->ProposedExportName(item->form)),
+                                 ExportWildcard(item->form), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return;
         path = dialog.GetPath();
     }
-    outputType.SetBasicType(panel->GetBasicType());
-    if (!parser->OpenOutFile(path, outputType))
-        return;
-    parser->ExportData();
-    parser->CloseOutFile();
-    ShowParsedData();
-}
-
-void TokenarFrame::ReloadParsedData(int setFlags, int clearFlags, const wxString& name)
-{
-    if (parser && parser->ReloadParsedData(setFlags, clearFlags, name))
-        ShowParsedData();
-}
-
-void TokenarFrame::ReloadOpendData(int setFlags, int clearFlags, const wxString& name)
-{
-    if (parser && parser->ReloadOpendAsciiData(setFlags, clearFlags, name))
-        ShowParsedData();
-}
-
-void TokenarFrame::ReloadBinaryData(int setFlags, int clearFlags, const wxString& name)
-{
-    if (parser && parser->ReloadOpenedBinaryData(setFlags, clearFlags, name))
-        ShowParsedData();
-}
-
-void TokenarFrame::ShowParsedData()
-{
-    wxArrayString lines;
-    const wxString charType = parser->GetParsedData(lines);
-    panel->SetTextInfo(charType, lines);
+    session->Export(item->form, charType, PathBytes(path));
+    panel->ShowDisplay();
 }
 
 void TokenarFrame::OnQuit(wxCommandEvent&)
@@ -278,15 +231,11 @@ void TokenarFrame::OnExportFile(wxCommandEvent& event)
 
 void TokenarFrame::OnConfigure(wxCommandEvent&)
 {
-    configBox->NewLineAscii = parser->NewLineAscii;
-    configBox->NewLineUtf8 = parser->NewLineUtf8;
-    configBox->IncludeBOM = parser->IncludeBOM;
-    configBox->StartAddr = parser->StartAddr;
-    configBox->ShowModal();
-    parser->NewLineAscii = configBox->NewLineAscii;
-    parser->NewLineUtf8 = configBox->NewLineUtf8;
-    parser->IncludeBOM = configBox->IncludeBOM;
-    parser->StartAddr = configBox->StartAddr;
+    if (!session)
+        return;
+    configBox->Output = session->Settings();
+    if (configBox->ShowModal() == wxID_OK)
+        session->Settings() = configBox->Output;
 }
 
 void TokenarFrame::OnMenuOpen(wxMenuEvent& event)

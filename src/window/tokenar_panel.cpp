@@ -1,6 +1,7 @@
 // The main panel: the input file's name and form, the BASIC and character types, the display type and
-// font, and the text area with the converted program; each choice is routed through the frame.
-#include "fileinfo.h"
+// font, and the text area with the converted program; each choice goes to the session, whose selections and
+// display lines the panel shows.
+#include "textconv.h"
 #include "tokenar.h"
 
 #include <wx/button.h>
@@ -17,7 +18,7 @@ wxBEGIN_EVENT_TABLE(TokenarPanel, wxPanel)
     EVT_SIZE(TokenarPanel::OnSize)
     EVT_COMBOBOX(TokenarPanel::ID_BASIC_TYPE, TokenarPanel::OnSelectBasicType)
     EVT_RADIOBUTTON(TokenarPanel::ID_ASCII, TokenarPanel::OnSelectAscii)
-    EVT_RADIOBUTTON(TokenarPanel::ID_UTF8, TokenarPanel::OnSelectUTF8)
+    EVT_RADIOBUTTON(TokenarPanel::ID_UTF8, TokenarPanel::OnSelectCharType)
     EVT_COMBOBOX(TokenarPanel::ID_CHAR_TYPE, TokenarPanel::OnSelectCharType)
     EVT_COMBOBOX(TokenarPanel::ID_DISP_CHAR_TYPE, TokenarPanel::OnSelectDCharType)
     EVT_BUTTON(TokenarPanel::ID_FONT_BUTTON, TokenarPanel::OnClickFont)
@@ -45,34 +46,36 @@ wxComboBox* NewList(wxWindow* parent, int id)
                           wxCB_DROPDOWN | wxCB_READONLY);
 }
 
-// Selects `index` when the list has such an item.
-void SelectItem(wxComboBox* list, int index)
+// Selects the item for `name` in the list whose items stand for `names`.
+void SelectName(wxComboBox* list, const std::vector<std::string>& names, const std::string& name)
 {
+    const int index = ListIndexFor(names, name);
     if (index >= 0 && static_cast<unsigned int>(index) < list->GetCount())
         list->SetSelection(index);
 }
 
-// The stored name behind the list's selection; empty when nothing is selected.
-wxString SelectedName(const wxComboBox* list, const wxArrayString& names)
+// The name behind the list's selection; empty when nothing is selected.
+std::string SelectedName(const wxComboBox* list, const std::vector<std::string>& names)
 {
     const int index = list->GetSelection();
     if (index < 0 || static_cast<size_t>(index) >= names.size())
-        return wxString();
+        return std::string();
     return names[index];
-}
-
-// The index of `name` (exact, case-sensitive), or 0 when it is not there.
-int IndexOrFirst(const wxArrayString& names, const wxString& name)
-{
-    const int index = names.Index(name, true);
-    return index == wxNOT_FOUND ? 0 : index;
 }
 
 }  // namespace
 
-TokenarPanel::TokenarPanel(TokenarFrame* owner)
+int ListIndexFor(const std::vector<std::string>& items, const std::string& name)
+{
+    const auto item = std::find(items.begin(), items.end(), Session::ListItemFor(items, name));
+    return item == items.end() ? wxNOT_FOUND : static_cast<int>(item - items.begin());
+}
+
+TokenarPanel::TokenarPanel(TokenarFrame* owner, Config& settings)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
       frame(owner),
+      config(settings),
+      session(nullptr),
       topSizer(nullptr),
       fileNameText(nullptr),
       textInfo(nullptr),
@@ -97,9 +100,8 @@ TokenarPanel::TokenarPanel(TokenarFrame* owner)
 
 TokenarPanel::~TokenarPanel()
 {
-    Config* config = wxGetApp().GetConfig();
-    config->FontName = fontName;
-    config->FontSize = fontSize;
+    config.FontName = fontName;
+    config.FontSize = fontSize;
 }
 
 void TokenarPanel::BuildControls()
@@ -163,41 +165,48 @@ void TokenarPanel::BuildControls()
     Layout();
 }
 
-void TokenarPanel::AddBasicType(const wxArrayString& names)
+void TokenarPanel::SetSession(Session* opened)
 {
-    basicTypeNames.clear();
-    basicTypeCombo->Clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        basicTypeNames.push_back(names[i]);
-        basicTypeCombo->Insert(names[i].empty() ? _("ROM BASIC") : wxGetTranslation(names[i]), i);
-    }
-    SelectItem(basicTypeCombo, 0);
+    session = opened;
+    if (!session)
+        return;
+    AddBasicTypes(session->BasicTypes());
+    AddCharTypes(session->CharTypes());
+    SetCharType(KindDisplay, session->DisplayTypeSelection());
+    ShowOpened();
 }
 
-void TokenarPanel::AddCharType(const wxArrayString& names)
+void TokenarPanel::AddBasicTypes(const std::vector<std::string>& names)
 {
-    charTypeNames.clear();
+    basicTypeNames = names;
+    basicTypeCombo->Clear();
+    for (size_t i = 0; i < names.size(); ++i)
+        basicTypeCombo->Insert(names[i].empty() ? _("ROM BASIC") : wxGetTranslation(FromUtf8(names[i])), i);
+}
+
+void TokenarPanel::AddCharTypes(const std::vector<std::string>& names)
+{
+    charTypeNames = names;
     charTypeCombo->Clear();
     dispCharTypeCombo->Clear();
     for (size_t i = 0; i < names.size(); ++i) {
-        charTypeNames.push_back(names[i]);
-        charTypeCombo->Insert(wxGetTranslation(names[i]), i);
-        dispCharTypeCombo->Insert(wxGetTranslation(names[i]), i);
+        charTypeCombo->Insert(wxGetTranslation(FromUtf8(names[i])), i);
+        dispCharTypeCombo->Insert(wxGetTranslation(FromUtf8(names[i])), i);
     }
-    SelectItem(charTypeCombo, 0);
-    SelectItem(dispCharTypeCombo, 0);
 }
 
-void TokenarPanel::Update(PsFileType* type)
+void TokenarPanel::ShowOpened()
 {
     SetFormButtons(nullptr);
     radioBinary->Disable();
     radioAscii->Disable();
     radioUtf8->Disable();
     charTypeCombo->Disable();
-    if (!type)
+    ShowSelections();
+    if (!session || !session->IsOpen())
         return;
-    if (!type->GetFlag(psFlagText)) {
+    const PsFileType& type = session->OpenedType();
+    if (!type.GetFlag(psFlagText)) {
         radioBinary->Enable();
         SetFormButtons(radioBinary);
         return;
@@ -205,68 +214,50 @@ void TokenarPanel::Update(PsFileType* type)
     radioAscii->Enable();
     radioUtf8->Enable();
     charTypeCombo->Enable();
-    if (type->GetFlag(psFlagUtf8)) {
-        SetFormButtons(radioUtf8);
-        SetCharType(KindInput, type->GetCharType());
-    } else {
-        SetFormButtons(radioAscii);
-    }
+    SetFormButtons(type.GetFlag(psFlagUtf8) ? radioUtf8 : radioAscii);
 }
 
-void TokenarPanel::SetBasicType(const wxString& name)
+void TokenarPanel::ShowDisplay()
 {
-    SetBasicType(IndexOrFirst(basicTypeNames, name));
+    if (session)
+        SetTextInfo(session->DisplayTypeSelection(), session->DisplayLines());
 }
 
-void TokenarPanel::SetBasicType(int index)
+void TokenarPanel::SetBasicType(const std::string& name)
 {
-    SelectItem(basicTypeCombo, index);
+    SelectName(basicTypeCombo, basicTypeNames, name);
 }
 
-wxString TokenarPanel::GetBasicType() const
+std::string TokenarPanel::GetBasicType() const
 {
     return SelectedName(basicTypeCombo, basicTypeNames);
 }
 
-void TokenarPanel::SetCharType(int kind, const wxString& name)
+void TokenarPanel::SetCharType(int kind, const std::string& name)
 {
-    SetCharType(kind, IndexOrFirst(charTypeNames, name));
+    SelectName(CharTypeList(kind), charTypeNames, name);
 }
 
-void TokenarPanel::SetCharType(int kind, int index)
-{
-    SelectItem(CharTypeList(kind), index);
-}
-
-wxString TokenarPanel::GetCharType(int kind) const
+std::string TokenarPanel::GetCharType(int kind) const
 {
     return SelectedName(CharTypeList(kind), charTypeNames);
 }
 
-void TokenarPanel::SetTextInfo(const wxString& charType)
+void TokenarPanel::SetTextInfo(const std::string& charType, const TextLines& lines)
 {
     SetCharType(KindDisplay, charType);
-}
-
-void TokenarPanel::SetTextInfo(const wxString& charType, const wxString& text)
-{
-    SetTextInfo(charType);
-    textInfo->ChangeValue(text);
-}
-
-void TokenarPanel::SetTextInfo(const wxString& charType, const wxArrayString& lines)
-{
-    wxString text;
-    for (const wxString& line : lines)
-        text << line << "\n";
-    SetTextInfo(charType, text);
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    textInfo->ChangeValue(FromUtf8(text));
 }
 
 void TokenarPanel::SetInitialFont()
 {
-    const Config* config = wxGetApp().GetConfig();
-    fontName = config->FontName;
-    fontSize = config->FontSize;
+    fontName = config.FontName;
+    fontSize = config.FontSize;
     font = fontName.empty() ? textInfo->GetFont() : MakeFont(fontSize, fontName);
     if (!font.IsOk()) {
         font = wxNullFont;
@@ -299,30 +290,24 @@ void TokenarPanel::OnSize(wxSizeEvent& event)
 
 void TokenarPanel::OnSelectBasicType(wxCommandEvent&)
 {
-    frame->ReloadBinaryData(0, psFlagText, GetBasicType());
+    ShowReload(session && session->SelectBasicType(GetBasicType()));
 }
 
 void TokenarPanel::OnSelectAscii(wxCommandEvent&)
 {
     SetFormButtons(radioAscii);
-    frame->ReloadOpendData(psFlagText, psFlagUtf8, wxEmptyString);
-}
-
-void TokenarPanel::OnSelectUTF8(wxCommandEvent&)
-{
-    SetFormButtons(radioUtf8);
-    frame->ReloadOpendData(psFlagText | psFlagUtf8, 0, GetCharType(KindInput));
+    ShowReload(session && session->SelectAscii());
 }
 
 void TokenarPanel::OnSelectCharType(wxCommandEvent&)
 {
     SetFormButtons(radioUtf8);
-    frame->ReloadOpendData(psFlagText | psFlagUtf8, 0, GetCharType(KindInput));
+    ShowReload(session && session->SelectInputCharType(GetCharType(KindInput)));
 }
 
 void TokenarPanel::OnSelectDCharType(wxCommandEvent&)
 {
-    frame->ReloadParsedData(psFlagText | psFlagUtf8, 0, GetCharType(KindDisplay));
+    ShowReload(session && session->SelectDisplayType(GetCharType(KindDisplay)));
 }
 
 void TokenarPanel::OnClickFont(wxCommandEvent&)
@@ -340,6 +325,21 @@ void TokenarPanel::OnClickFont(wxCommandEvent&)
     }
     SetTextFontName();
     textInfo->SetFont(font);
+}
+
+void TokenarPanel::ShowSelections()
+{
+    if (!session)
+        return;
+    SetBasicType(session->BasicTypeSelection());
+    SetCharType(KindInput, session->InputCharTypeSelection());
+}
+
+void TokenarPanel::ShowReload(bool reloaded)
+{
+    ShowSelections();
+    if (reloaded)
+        ShowDisplay();
 }
 
 wxComboBox* TokenarPanel::CharTypeList(int kind) const

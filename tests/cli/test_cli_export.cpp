@@ -191,6 +191,22 @@ TEST_F(CliExport, TargetsThatCannotBeWrittenAreRefused)
     }
 }
 
+TEST_F(CliExport, NamesThatAreNotUtf8AreOpenedAndWrittenByteForByte)
+{
+    const std::string name = "prog\xE9";   // an ISO-8859-1 e-acute: not UTF-8
+    const std::string input = dir.Write("in/" + name + ".bas", forText);
+    const CliResult single = Run({"export", input, "--to", "utf8", "-o", dir.File(name + ".txt")});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(dir.Read(name + ".txt"), "10 FOR\n");
+
+    dir.Write("out/.keep", "");
+    const CliResult batch =
+        Run({"export", input, dir.Write("in/other.bas", forText), "--to", "bin", "-o", dir.File("out")});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(dir.Read("out/" + name + ".bin"), ForProgram(0x27, 0x68));
+    EXPECT_EQ(dir.Read("out/other.bin"), ForProgram(0x27, 0x68));
+}
+
 TEST_F(CliExport, DashWritesToStandardOutputTheBytesOfAFileExport)
 {
     const struct {

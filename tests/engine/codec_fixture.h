@@ -6,8 +6,6 @@
 #include "testutil.h"
 
 #include <gtest/gtest.h>
-#include <wx/arrstr.h>
-#include <wx/strconv.h>
 
 #include <ostream>
 #include <string>
@@ -55,17 +53,6 @@ inline const char* CharTable()
            "80,'\xE2\x96\x92'\n";
 }
 
-// Ascii text: every byte becomes the character of the same value.
-inline wxString Latin1(const std::string& bytes)
-{
-    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-}
-
-inline wxString Utf8(const std::string& bytes)
-{
-    return wxString::FromUTF8(bytes.data(), bytes.size());
-}
-
 inline std::string Repeat(int byte, size_t count)
 {
     return std::string(count, static_cast<char>(byte));
@@ -82,14 +69,14 @@ inline std::string EndMarker()
     return testutil::Bytes({0x00, 0x00});
 }
 
-inline PsFileType BasicType(const wxString& name)
+inline PsFileType BasicType(const std::string& name)
 {
     PsFileType type;
     type.SetBasicType(name);
     return type;
 }
 
-inline PsFileType CharType(const wxString& name)
+inline PsFileType CharType(const std::string& name)
 {
     PsFileType type;
     type.SetFlag(psFlagText, true);
@@ -117,7 +104,7 @@ inline std::ostream& operator<<(std::ostream& os, const Problem& p)
 }
 
 // The recorded problems, each checked to carry `conversionName`.
-inline std::vector<Problem> Problems(const ParseResult& result, const wxString& conversionName)
+inline std::vector<Problem> Problems(const ParseResult& result, const std::string& conversionName)
 {
     std::vector<Problem> problems;
     for (size_t i = 0; i < result.GetCount(); ++i) {
@@ -126,19 +113,6 @@ inline std::vector<Problem> Problems(const ParseResult& result, const wxString& 
         problems.push_back({item.row, item.column, item.lineNumber, item.code});
     }
     return problems;
-}
-
-inline std::vector<wxString> ToVector(const wxArrayString& lines)
-{
-    return std::vector<wxString>(lines.begin(), lines.end());
-}
-
-inline std::vector<wxString> Latin1Lines(const std::vector<std::string>& lines)
-{
-    std::vector<wxString> converted;
-    for (const std::string& line : lines)
-        converted.push_back(Latin1(line));
-    return converted;
 }
 
 // A parser loaded with the tables above (or others), with its messages captured.

@@ -6,7 +6,6 @@
 #include "testutil.h"
 
 #include <gtest/gtest.h>
-#include <wx/arrstr.h>
 
 #include <string>
 #include <utility>
@@ -53,9 +52,14 @@ inline std::string Program(const std::vector<std::pair<int, std::string>>& lines
     return bytes + testutil::Bytes({0x00, 0x00});
 }
 
-inline std::vector<wxString> ToVector(const wxArrayString& lines)
+inline bool StartsWith(const std::string& text, const std::string& prefix)
 {
-    return std::vector<wxString>(lines.begin(), lines.end());
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 class TablesDir : public testutil::TempDir {
@@ -68,20 +72,21 @@ class ParserTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(parser.Init()); }
 
-    std::vector<wxString> Display() const
+    // The display lines (UTF-8).
+    TextLines Display() const
     {
-        wxArrayString lines;
+        TextLines lines;
         parser.GetParsedData(lines);
-        return ToVector(lines);
+        return lines;
     }
 
     // The single message shown so far, checked to be an error box.
-    wxString OnlyError() const
+    std::string OnlyError() const
     {
         const auto& shown = messages.Messages();
         EXPECT_EQ(shown.size(), 1u);
         if (shown.empty())
-            return wxString();
+            return std::string();
         EXPECT_EQ(shown.back().type, psErrTypeError);
         EXPECT_EQ(shown.back().caption, "Error");
         return shown.back().message;

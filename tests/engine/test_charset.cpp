@@ -53,7 +53,7 @@ const LineCase kUtf8ToAsciiCases[] = {
 
 long LineNumberOf(const std::string& line)
 {
-    return Parse::GetLineNumber(Latin1(line), nullptr);
+    return Parse::GetLineNumber(line, nullptr);
 }
 
 }  // namespace
@@ -65,9 +65,9 @@ TEST_F(CharsetTest, AsciiToUtf8OneLine)
     for (const LineCase& c : kAsciiToUtf8Cases) {
         SCOPED_TRACE(c.name);
         ParseResult result;
-        wxString converted = "stale";
-        const int count = parser.ConvAsciiToUTF8OneLine(4, Latin1(c.ascii), c.charType, converted, &result);
-        EXPECT_EQ(Utf8(c.utf8), converted);
+        std::string converted = "stale";
+        const int count = parser.ConvAsciiToUTF8OneLine(4, c.ascii, c.charType, converted, &result);
+        EXPECT_EQ(c.utf8, converted);
         EXPECT_EQ(static_cast<int>(c.problemColumns.size()), count);
         EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, prErrCannotConvUtf8),
                   Problems(result, "Ascii->UTF8"));
@@ -79,9 +79,9 @@ TEST_F(CharsetTest, Utf8ToAsciiOneLine)
     for (const LineCase& c : kUtf8ToAsciiCases) {
         SCOPED_TRACE(c.name);
         ParseResult result;
-        wxString converted = "stale";
-        const int count = parser.ConvUTF8ToAsciiOneLine(c.charType, 4, Utf8(c.utf8), converted, &result);
-        EXPECT_EQ(Latin1(c.ascii), converted);
+        std::string converted = "stale";
+        const int count = parser.ConvUTF8ToAsciiOneLine(c.charType, 4, c.utf8, converted, &result);
+        EXPECT_EQ(c.ascii, converted);
         EXPECT_EQ(static_cast<int>(c.problemColumns.size()), count);
         EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, prErrInvalidUtf8),
                   Problems(result, "UTF8->Ascii"));
@@ -91,26 +91,25 @@ TEST_F(CharsetTest, Utf8ToAsciiOneLine)
 // Two codes written as one character read back as the code of the item that serves both directions.
 TEST_F(CharsetTest, OneWayItemsReadBackIntoTheTwoWayCode)
 {
-    wxString utf8;
-    wxString ascii;
-    parser.ConvAsciiToUTF8OneLine(0, Latin1("\xA0\xA1"), "Screen", utf8, nullptr);
+    std::string utf8;
+    std::string ascii;
+    parser.ConvAsciiToUTF8OneLine(0, "\xA0\xA1", "Screen", utf8, nullptr);
     EXPECT_EQ(0, parser.ConvUTF8ToAsciiOneLine("Screen", 0, utf8, ascii, nullptr));
-    EXPECT_EQ(Latin1("\xA1\xA1"), ascii);
+    EXPECT_EQ("\xA1\xA1", ascii);
 }
 
 TEST_F(CharsetTest, CharacterTypeComesFromTheFileTypeOnlyWithItsFlag)
 {
-    wxArrayString lines;
-    lines.Add(Latin1("\\"));
+    const TextLines lines = {"\\"};
     PsFileType withFlag = CharType("Screen");
     PsFileType withoutFlag = CharType("Screen");
     withoutFlag.SetFlag(psFlagUtf8, false);
-    wxArrayString mapped;
-    wxArrayString unchanged;
+    TextLines mapped;
+    TextLines unchanged;
     EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, withFlag, &mapped, nullptr));
     EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, withoutFlag, &unchanged, nullptr));
-    EXPECT_EQ(std::vector<wxString>({Utf8("\xC2\xA5")}), ToVector(mapped));
-    EXPECT_EQ(std::vector<wxString>({"\\"}), ToVector(unchanged));
+    EXPECT_EQ(TextLines({"\xC2\xA5"}), mapped);
+    EXPECT_EQ(TextLines({"\\"}), unchanged);
 }
 
 namespace {
@@ -120,14 +119,14 @@ namespace {
 struct Direction {
     const char* conversionName;
     enumPrErrCode abortCode;
-    std::function<wxString(size_t count)> badLine;
-    std::function<bool(Parse&, wxArrayString&, PsFileType&, wxArrayString*, ParseResult*)> convert;
+    std::function<std::string(size_t count)> badLine;
+    std::function<bool(Parse&, const TextLines&, PsFileType&, TextLines*, ParseResult*)> convert;
 };
 
 const Direction kDirections[] = {
     {"Ascii->UTF8", prErrTooManyCannotConvUtf8,
-     [](size_t count) { return Latin1("10 " + Repeat(0xC3, count)); },
-     [](Parse& p, wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result) {
+     [](size_t count) { return "10 " + Repeat(0xC3, count); },
+     [](Parse& p, const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result) {
          return p.ConvAsciiToUTF8(lines, type, out, result);
      }},
     // Counted per UTF-8 byte: U+00C3 counts 2, the euro sign 3.
@@ -136,9 +135,9 @@ const Direction kDirections[] = {
          std::string line = "10 ";
          for (size_t i = 0; i < count / 2 - (count % 2 ? 1 : 0); ++i)
              line += "\xC3\x83";
-         return Utf8(count % 2 ? line + "\xE2\x82\xAC" : line);
+         return count % 2 ? line + "\xE2\x82\xAC" : line;
      },
-     [](Parse& p, wxArrayString& lines, PsFileType& type, wxArrayString* out, ParseResult* result) {
+     [](Parse& p, const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result) {
          return p.ConvUTF8ToAscii(type, lines, out, result);
      }},
 };
@@ -163,11 +162,10 @@ TEST_F(CharsetTest, StopsBeforeTheLineAfterMoreThanHundredUnconvertible)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << d.conversionName << " " << c.unconvertible << " then "
                                             << c.plainLines);
-            wxArrayString lines;
-            lines.Add(d.badLine(c.unconvertible));
+            TextLines lines = {d.badLine(c.unconvertible)};
             for (size_t i = 0; i < c.plainLines; ++i)
-                lines.Add("20 A");
-            wxArrayString out;
+                lines.push_back("20 A");
+            TextLines out;
             ParseResult result;
             EXPECT_EQ(c.complete, d.convert(parser, lines, type, &out, &result));
             EXPECT_EQ(c.convertedLines, out.size());
@@ -177,7 +175,7 @@ TEST_F(CharsetTest, StopsBeforeTheLineAfterMoreThanHundredUnconvertible)
                 EXPECT_EQ((Problem{2, 1, 20, d.abortCode}), problems.back());
             }
 
-            wxArrayString unrecorded;
+            TextLines unrecorded;
             EXPECT_EQ(c.complete, d.convert(parser, lines, type, &unrecorded, nullptr));
             EXPECT_EQ(c.convertedLines, unrecorded.size());
         }
@@ -186,12 +184,10 @@ TEST_F(CharsetTest, StopsBeforeTheLineAfterMoreThanHundredUnconvertible)
 
 TEST_F(CharsetTest, ConvertedLinesAreAppended)
 {
-    wxArrayString lines;
-    lines.Add("10 A");
-    wxArrayString out;
-    out.Add("kept");
+    const TextLines lines = {"10 A"};
+    TextLines out = {"kept"};
     PsFileType type = CharType("Screen");
     EXPECT_TRUE(parser.ConvUTF8ToAscii(type, lines, &out, nullptr));
     EXPECT_TRUE(parser.ConvAsciiToUTF8(lines, type, &out, nullptr));
-    EXPECT_EQ(std::vector<wxString>({"kept", "10 A", "10 A"}), ToVector(out));
+    EXPECT_EQ(TextLines({"kept", "10 A", "10 A"}), out);
 }

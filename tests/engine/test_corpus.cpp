@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/arrstr.h>
-#include <wx/filefn.h>
-#include <wx/strconv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -83,12 +81,12 @@ const CorpusProgram corpusPrograms[] = {
 const char* const CorruptProgram = "ah-cocoutil-alllramp";   // every function code lacks its bit 7
 const char* const MisnamedText = "ah-titles-l";              // an ASCII listing saved as a BASIC file
 
-wxString CorpusFile(const std::string& name, const char* extension)
+std::string CorpusFile(const std::string& name, const char* extension)
 {
-    return wxString::FromUTF8(testutil::CorpusDir() + name + extension);
+    return testutil::CorpusDir() + name + extension;
 }
 
-wxString ReferenceFile(const CorpusProgram& program)
+std::string ReferenceFile(const CorpusProgram& program)
 {
     return CorpusFile(program.name, program.reference == Reference::Rom ? ".rom.txt" : ".txt");
 }
@@ -158,7 +156,7 @@ bool IsCut(const ProgramLine& line)
     return line.tokens.size() > EncoderLineBuffer;
 }
 
-PsFileType AsciiTextType(const wxString& basicType)
+PsFileType AsciiTextType(const std::string& basicType)
 {
     PsFileType type;
     type.SetFlag(psFlagText, true);
@@ -166,14 +164,14 @@ PsFileType AsciiTextType(const wxString& basicType)
     return type;
 }
 
-PsFileType IntermediateType(const wxString& basicType)
+PsFileType IntermediateType(const std::string& basicType)
 {
     PsFileType type;
     type.SetBasicType(basicType);
     return type;
 }
 
-PsFileType Utf8TextType(const wxString& charType)
+PsFileType Utf8TextType(const std::string& charType)
 {
     PsFileType type;
     type.SetFlag(psFlagText, true);
@@ -181,58 +179,49 @@ PsFileType Utf8TextType(const wxString& charType)
     return type;
 }
 
-// Ascii text lines (one machine code per character) as bytes.
-std::vector<std::string> AsciiBytes(const wxArrayString& lines)
-{
-    std::vector<std::string> bytes;
-    for (const wxString& line : lines)
-        bytes.push_back(std::string(line.mb_str(wxConvISO8859_1)));
-    return bytes;
-}
-
 // A parser on the shipped tables whose messages are captured, with a folder for its output files.
 class CorpusTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(parser.Init()); }
 
-    bool Open(const wxString& path) { return parser.OpenDataFile(path); }
+    bool Open(const std::string& path) { return parser.OpenDataFile(path); }
 
     // Exports the opened file as `type` into the output folder and returns the bytes written. The export
     // reports problems exactly when `clean` is false.
-    std::string Export(PsFileType type, const wxString& fileName, bool clean = true)
+    std::string Export(PsFileType type, const std::string& fileName, bool clean = true)
     {
-        const wxString path = out.File(fileName);
+        const std::string path = out.File(fileName);
         EXPECT_TRUE(parser.OpenOutFile(path, type));
         EXPECT_EQ(parser.ExportData(), clean) << DisplayText();
         return testutil::ReadFile(path);
     }
 
     // The listing of the opened intermediate code in its detected BASIC type, as an Ascii text file.
-    std::string ExportListing(const wxString& fileName)
+    std::string ExportListing(const std::string& fileName)
     {
         return Export(AsciiTextType(parser.GetOpenedBasicType()), fileName);
     }
 
     std::string DisplayText()
     {
-        wxArrayString lines;
+        TextLines lines;
         parser.GetParsedData(lines);
-        return wxJoin(lines, '\n', '\0').utf8_string();
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "" : "\n") + line;
+        return text;
     }
 
     // The token stream that the encoder stores for one typed program line in `basicType`.
-    std::string StoredTokens(const wxString& basicType, const wxString& typed)
+    std::string StoredTokens(const std::string& basicType, const std::string& typed)
     {
-        wxArrayString lines;
-        lines.Add(typed);
         PsFileType type = IntermediateType(basicType);
         PsFileInfo file;
-        EXPECT_TRUE(file.file.Open(out.File("typed.bas"), wxFile::write));
+        file.Open(std::string());
         ParseResult result;
-        parser.ParseAsciiToBinary(type, lines, file, &result);
-        file.file.Close();
+        parser.ParseAsciiToBinary(type, {typed}, file, &result);
         EXPECT_EQ(result.GetCount(), 0u);
-        const std::vector<ProgramLine> stored = ProgramLines(testutil::ReadFile(out.File("typed.bas")));
+        const std::vector<ProgramLine> stored = ProgramLines(file.bytes);
         return stored.size() == 1 ? stored[0].tokens : std::string();
     }
 
@@ -250,8 +239,8 @@ TEST_F(CorpusTest, EveryProgramIsDetectedAndListedAsTheMachineListsIt)
 
         const std::vector<std::string> listing = ListingLines(ExportListing("listing.txt"));
         EXPECT_EQ(listing, ListingLines(testutil::ReadFile(ReferenceFile(program))));
-        const wxString romFile = CorpusFile(program.name, ".rom.txt");
-        if (program.reference == Reference::Peer && wxFileExists(romFile)) {
+        const std::string romFile = CorpusFile(program.name, ".rom.txt");
+        if (program.reference == Reference::Peer && access(romFile.c_str(), F_OK) == 0) {
             // The ROM's listing differs only by the cut; the printer that took phreak12's listing also ran
             // one cut line into the next, so the characters are compared without line ends.
             const std::vector<std::string> romListing = ListingLines(testutil::ReadFile(romFile));
@@ -268,8 +257,8 @@ TEST_F(CorpusTest, TheCorruptProgramIsRefusedForTooManyInvalidCodes)
     // ROM lists garbage too.
     EXPECT_FALSE(Open(CorpusFile(CorruptProgram, ".bas")));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Messages()[0].message.Find("Parse stopped. Too many invalid BASIC codes exist."),
-              wxNOT_FOUND);
+    EXPECT_NE(messages.Messages()[0].message.find("Parse stopped. Too many invalid BASIC codes exist."),
+              std::string::npos);
 }
 
 TEST_F(CorpusTest, TheMisnamedListingIsDetectedAsText)
@@ -319,25 +308,23 @@ TEST_F(CorpusTest, EveryListingEncodesBackIntoTheOriginalLines)
 
 TEST_F(CorpusTest, EveryListingComesBackFromUtf8InEveryCharacterType)
 {
-    wxArrayString charTypes;
+    std::vector<std::string> charTypes;
     parser.GetCharTypes(charTypes);
     ASSERT_EQ(charTypes.size(), 3u);
     for (const CorpusProgram& program : corpusPrograms) {
         SCOPED_TRACE(program.name);
         ASSERT_TRUE(Open(CorpusFile(program.name, ".bas")));
-        wxArrayString asciiLines;
-        for (const std::string& line : ListingLines(ExportListing("listing.txt")))
-            asciiLines.Add(wxString(line.data(), wxConvISO8859_1, line.size()));
+        const TextLines asciiLines = ListingLines(ExportListing("listing.txt"));
 
-        for (const wxString& charType : charTypes) {
-            SCOPED_TRACE(charType.utf8_string());
+        for (const std::string& charType : charTypes) {
+            SCOPED_TRACE(charType);
             PsFileType type = Utf8TextType(charType);
-            wxArrayString utf8Lines, back;
+            TextLines utf8Lines, back;
             ParseResult shown, read;
             ASSERT_TRUE(parser.ConvAsciiToUTF8(asciiLines, type, &utf8Lines, &shown));
             ASSERT_TRUE(parser.ConvUTF8ToAscii(type, utf8Lines, &back, &read));
             EXPECT_EQ(shown.GetCount() + read.GetCount(), 0u);
-            EXPECT_EQ(AsciiBytes(back), AsciiBytes(asciiLines));
+            EXPECT_EQ(back, asciiLines);
         }
     }
 }
@@ -350,10 +337,10 @@ std::string CodeOf(const CodeMapItem& item)
 TEST_F(CorpusTest, EachDialectHoldsTheLevelBelowItAndEveryCodeOnce)
 {
     const CodeMapTable& table = parser.GetBasicTable();
-    std::map<std::string, wxString> levelBelow;   // code -> keyword
+    std::map<std::string, std::string> levelBelow;   // code -> keyword
     for (const char* dialect : {Extended, Disk, Super}) {
         SCOPED_TRACE(dialect);
-        std::map<std::string, wxString> keywords;
+        std::map<std::string, std::string> keywords;
         for (const CodeMapSection* section : {table.GetSection(ColorBasic), table.GetSection(dialect)}) {
             ASSERT_NE(section, nullptr);
             for (size_t i = 0; i < section->GetCount(); ++i) {
@@ -377,7 +364,7 @@ TEST_F(CorpusTest, EveryCharacterReadsBackToOneCode)
         const CodeMapSection* section = parser.GetCharTable().GetSection(charType);
         ASSERT_NE(section, nullptr);
         std::set<std::string> codes;
-        std::set<wxString> readBack;
+        std::set<std::string> readBack;
         for (size_t i = 0; i < section->GetCount(); ++i) {
             const CodeMapItem& item = *section->Item(i);
             EXPECT_TRUE(codes.insert(CodeOf(item)).second) << item.text;
@@ -439,7 +426,7 @@ TEST_F(CorpusTest, TypedLinesAreStoredAsTheMachineStoresThem)
 {
     for (const TypedLine& line : typedLines) {
         SCOPED_TRACE(std::string(line.basicType) + ": " + line.typed);
-        EXPECT_EQ(StoredTokens(line.basicType, wxString("10 ") + line.typed), line.stored);
+        EXPECT_EQ(StoredTokens(line.basicType, std::string("10 ") + line.typed), line.stored);
     }
 }
 
@@ -464,8 +451,9 @@ TEST_F(CorpusTest, EveryCodeReadsBackToACodeShowingTheSameGlyph)
     for (const CharTypeRule& rule : charTypeRules) {
         SCOPED_TRACE(rule.charType);
         const auto shown = [&](int code, int expectedCount) {
-            wxString utf8;
-            EXPECT_EQ(parser.ConvAsciiToUTF8OneLine(0, wxString(wxUniChar(code)), rule.charType, utf8, nullptr),
+            std::string utf8;
+            EXPECT_EQ(parser.ConvAsciiToUTF8OneLine(0, std::string(1, static_cast<char>(code)), rule.charType, utf8,
+                                                    nullptr),
                       expectedCount);
             return utf8;
         };
@@ -476,10 +464,10 @@ TEST_F(CorpusTest, EveryCodeReadsBackToACodeShowingTheSameGlyph)
                 shown(code, 1);
                 continue;
             }
-            const wxString glyph = shown(code, 0);
-            wxString back;
+            const std::string glyph = shown(code, 0);
+            std::string back;
             EXPECT_EQ(parser.ConvUTF8ToAsciiOneLine(rule.charType, 0, glyph, back, nullptr), 0);
-            EXPECT_EQ(back, wxString(wxUniChar(expected)));
+            EXPECT_EQ(back, std::string(1, static_cast<char>(expected)));
             EXPECT_EQ(shown(expected, 0), glyph);
         }
     }
@@ -513,9 +501,9 @@ TEST_F(CorpusTest, CodesShowAsTheirScreenGlyphs)
 {
     for (const ShownCode& shown : shownCodes) {
         SCOPED_TRACE(std::string(shown.charType) + " " + std::to_string(shown.code));
-        wxString utf8;
-        parser.ConvAsciiToUTF8OneLine(0, wxString(wxUniChar(shown.code)), shown.charType, utf8, nullptr);
-        EXPECT_EQ(utf8.utf8_string(), shown.utf8);
+        std::string utf8;
+        parser.ConvAsciiToUTF8OneLine(0, std::string(1, static_cast<char>(shown.code)), shown.charType, utf8, nullptr);
+        EXPECT_EQ(utf8, shown.utf8);
     }
 }
 
@@ -527,8 +515,8 @@ TEST_F(CorpusTest, ArrowsAndTheirAsciiCharactersReadAsTheSameCodes)
     for (const char* charType : {Screen32, Screen40}) {
         for (const char* typed : {"10 PRINT2^3;\"\u2191\u2190\"", "10 PRINT2\u21913;\"^_\""}) {
             SCOPED_TRACE(std::string(charType) + ": " + typed);
-            wxString ascii;
-            EXPECT_EQ(parser.ConvUTF8ToAsciiOneLine(charType, 0, wxString::FromUTF8(typed), ascii, nullptr), 0);
+            std::string ascii;
+            EXPECT_EQ(parser.ConvUTF8ToAsciiOneLine(charType, 0, typed, ascii, nullptr), 0);
             EXPECT_EQ(StoredTokens(ColorBasic, ascii), stored);
         }
     }

@@ -1,5 +1,5 @@
 // Tests of the intermediate-code decoder: listings, the modes that stop the keyword look-up, invalid codes
-// and the abort after too many, the end of the file, where the handle is left, and BytesToLong.
+// and the abort after too many, the end of the file, where the read position is left, and BytesToLong.
 #include "codec_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@ const std::string kHeader = testutil::Bytes({0xFF, 0xFF, 0xFF});
 
 struct Decoded {
     bool complete;
-    std::vector<wxString> lines;
+    TextLines lines;
     std::vector<Problem> problems;
-    wxFileOffset positionAfter;
+    size_t positionAfter;
 };
 
 class DecodeTest : public CodecTest {
@@ -22,24 +22,21 @@ protected:
     DecodeTest() = default;
     DecodeTest(const std::string& basic, const std::string& chars) : CodecTest(basic, chars) {}
 
-    // Decodes header + `body` from offset 3 as the decoder's callers do, with `basicType` as the type's
+    // Decodes header + `body` from position 3 as the decoder's callers do, with `basicType` as the type's
     // BASIC type and its flag as given (a copied type would set the flag again from the name).
-    Decoded Decode(const std::string& body, const wxString& basicType, bool basicFlag = true)
+    Decoded Decode(const std::string& body, const std::string& basicType, bool basicFlag = true)
     {
         PsFileType type = BasicType(basicType);
         if (!basicFlag)
             type.SetFlag(psFlagBasicType, false);
         PsFileInfo info;
-        const wxString path = dir.Write("prog.bin", kHeader + body);
-        EXPECT_TRUE(info.file.Open(path));
-        info.file.Seek(3);
-        wxArrayString lines;
+        info.Open(kHeader + body);
+        info.position = 3;
         ParseResult result;
         Decoded decoded;
-        decoded.complete = parser.ReadBinaryToAscii(info, type, lines, &result);
-        decoded.lines = ToVector(lines);
+        decoded.complete = parser.ReadBinaryToAscii(info, type, decoded.lines, &result);
         decoded.problems = Problems(result, "Binary->Ascii");
-        decoded.positionAfter = info.file.Tell();
+        decoded.positionAfter = info.position;
         return decoded;
     }
 };
@@ -121,7 +118,7 @@ TEST_F(DecodeTest, Cases)
         SCOPED_TRACE(c.name);
         const Decoded decoded = Decode(c.body, c.basicType);
         EXPECT_EQ(c.complete, decoded.complete);
-        EXPECT_EQ(Latin1Lines(c.lines), decoded.lines);
+        EXPECT_EQ(c.lines, decoded.lines);
         EXPECT_EQ(c.problems, decoded.problems);
     }
 }
@@ -129,7 +126,7 @@ TEST_F(DecodeTest, Cases)
 TEST_F(DecodeTest, BasicTypeNameWithoutItsFlagIsNotSearched)
 {
     const Decoded decoded = Decode(Line(10, "\xB5") + EndMarker(), "Machine", false);
-    EXPECT_EQ(Latin1Lines({"10 \xB5"}), decoded.lines);
+    EXPECT_EQ(TextLines({"10 \xB5"}), decoded.lines);
     EXPECT_EQ(std::vector<Problem>({{1, 0, 10, prErrInvalidBasicCode}}), decoded.problems);
 }
 
@@ -156,7 +153,7 @@ TEST_F(DecodeTest, AbortAfterTheTwentyFirstInvalidCode)
         SCOPED_TRACE(c.name);
         const Decoded decoded = Decode(c.body, "");
         EXPECT_FALSE(decoded.complete);
-        EXPECT_EQ(Latin1Lines(c.lines), decoded.lines);
+        EXPECT_EQ(c.lines, decoded.lines);
         std::vector<Problem> expected = c.problems;
         expected.push_back(c.abort);
         EXPECT_EQ(expected, decoded.problems);
@@ -170,27 +167,27 @@ TEST_F(DecodeTest, EndOfFileRightAfterTheTwentyFirstInvalidCodeIsNoAbort)
     const Decoded decoded = Decode(Line(10, "A") + testutil::Bytes({0x12, 0x34, 0x00, 0x14}) + Repeat(0x01, 21),
                                    "");
     EXPECT_TRUE(decoded.complete);
-    EXPECT_EQ(Latin1Lines({"10 A"}), decoded.lines);
+    EXPECT_EQ(TextLines({"10 A"}), decoded.lines);
     EXPECT_EQ(InvalidAt(2, 20, 0, 21), decoded.problems);
 }
 
 TEST_F(DecodeTest, WithoutResultListCountingAndAbortStillHappen)
 {
     PsFileInfo info;
-    ASSERT_TRUE(info.file.Open(dir.Write("prog.bin", kHeader + Line(10, Repeat(0xC1, 21)) + Line(20, "A"))));
-    info.file.Seek(3);
+    info.Open(kHeader + Line(10, Repeat(0xC1, 21)) + Line(20, "A"));
+    info.position = 3;
     PsFileType type;
-    wxArrayString lines;
+    TextLines lines;
     EXPECT_FALSE(parser.ReadBinaryToAscii(info, type, lines, nullptr));
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(DecodeTest, HandleStandsOnTheFirstByteNotConsumed)
+TEST_F(DecodeTest, ReadPositionStandsOnTheFirstByteNotConsumed)
 {
     struct Case {
         const char* name;
         std::string body;
-        wxFileOffset position;
+        size_t position;
     };
     const std::string line = Line(10, "\x87");   // 6 bytes
     const Case cases[] = {
@@ -208,13 +205,12 @@ TEST_F(DecodeTest, HandleStandsOnTheFirstByteNotConsumed)
 TEST_F(DecodeTest, AppendsToTheGivenLines)
 {
     PsFileInfo info;
-    ASSERT_TRUE(info.file.Open(dir.Write("prog.bin", kHeader + Line(10, "A") + EndMarker())));
-    info.file.Seek(3);
+    info.Open(kHeader + Line(10, "A") + EndMarker());
+    info.position = 3;
     PsFileType type;
-    wxArrayString lines;
-    lines.Add("kept");
+    TextLines lines = {"kept"};
     EXPECT_TRUE(parser.ReadBinaryToAscii(info, type, lines, nullptr));
-    EXPECT_EQ(std::vector<wxString>({"kept", "10 A"}), ToVector(lines));
+    EXPECT_EQ(TextLines({"kept", "10 A"}), lines);
 }
 
 class DecodeWithoutCommonSectionTest : public DecodeTest {
@@ -225,9 +221,9 @@ protected:
 TEST_F(DecodeWithoutCommonSectionTest, OnlyTheTypesSectionIsSearched)
 {
     const std::string body = Line(10, "\x87") + EndMarker();
-    EXPECT_EQ(Latin1Lines({"10 PRINT"}), Decode(body, "Only").lines);
+    EXPECT_EQ(TextLines({"10 PRINT"}), Decode(body, "Only").lines);
     const Decoded withoutType = Decode(body, "");
-    EXPECT_EQ(Latin1Lines({"10 \x87"}), withoutType.lines);
+    EXPECT_EQ(TextLines({"10 \x87"}), withoutType.lines);
     EXPECT_EQ(std::vector<Problem>({{1, 0, 10, prErrInvalidBasicCode}}), withoutType.problems);
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+using iofixture::EndsWith;
 using iofixture::ParserTest;
 using iofixture::Program;
+using iofixture::StartsWith;
 using testutil::Bytes;
 
 namespace {
@@ -19,19 +21,18 @@ struct DetectCase {
     int dataOffset;
     const char* charType;    // of the opened file
     const char* basicType;   // of the opened file
-    std::vector<wxString> display;
+    TextLines display;
 };
 
 const std::string reportHeading = "----- Result Report -----";
 
 class DetectTest : public ParserTest {
 protected:
-    // Runs detection directly on a record opened on a file of these bytes.
+    // Runs detection directly on a record opened on these bytes.
     bool Detect(const std::string& bytes, PsFileInfo& info)
     {
-        const bool opened = info.file.Open(dir.Write("x.dat", bytes));
-        EXPECT_TRUE(opened);
-        return opened && parser.CheckDataFormat(info);
+        info.Open(bytes);
+        return parser.CheckDataFormat(info);
     }
 };
 
@@ -39,36 +40,35 @@ TEST_F(DetectTest, RecognisesFormAndTypeByTheFirstBytes)
 {
     const DetectCase cases[] = {
         {"blank first, 7-bit bytes only: UTF-8 text in the first character type", " 10 PRINT\n",
-         true, true, false, 0, "Plain", "", {L"10 PRINT"}},
-        {"TAB first", "\t10 PRINT", true, true, false, 0, "Plain", "", {L"10 PRINT"}},
-        {"LF first", "\n10 PRINT", true, true, false, 0, "Plain", "", {L"10 PRINT"}},
-        {"CR first", "\r10 PRINT", true, true, false, 0, "Plain", "", {L"10 PRINT"}},
+         true, true, false, 0, "Plain", "", {"10 PRINT"}},
+        {"TAB first", "\t10 PRINT", true, true, false, 0, "Plain", "", {"10 PRINT"}},
+        {"LF first", "\n10 PRINT", true, true, false, 0, "Plain", "", {"10 PRINT"}},
+        {"CR first", "\r10 PRINT", true, true, false, 0, "Plain", "", {"10 PRINT"}},
         {"UTF-8 text that only the second character type converts", "10 PRINT \"\xC2\xA5\"\n",
-         true, true, false, 0, "Yen", "", {L"10 PRINT \"\u00A5\""}},
-        {"one byte 0xEF is Ascii text without a mark", "\xEF", true, false, false, 0, "", "", {L"\u00EF"}},
+         true, true, false, 0, "Yen", "", {"10 PRINT \"\u00A5\""}},
+        {"one byte 0xEF is Ascii text without a mark", "\xEF", true, false, false, 0, "", "", {"\u00EF"}},
         {"two bytes 0xEF 0xBB are Ascii text without a mark", "\xEF\xBB", true, false, false, 0, "", "",
-         {L"\u00EF\u00BB"}},
+         {"\u00EF\u00BB"}},
         {"0xEF not followed by the rest of the mark", "\xEF" "A\n", true, false, false, 0, "", "",
-         {L"\u00EFA"}},
+         {"\u00EFA"}},
         {"mark and UTF-8 text", "\xEF\xBB\xBF" "10 PRINT\n", true, true, true, 3, "Plain", "",
-         {L"10 PRINT"}},
+         {"10 PRINT"}},
         {"mark alone", "\xEF\xBB\xBF", true, true, true, 3, "Plain", "", {}},
         {"mark and bytes that are not UTF-8: Ascii text after the mark", "\xEF\xBB\xBF" "10 \xFF\n",
-         true, false, true, 3, "", "", {L"10 \u00FF"}},
+         true, false, true, 3, "", "", {"10 \u00FF"}},
         {"invalid UTF-8 without mark", "10 A\xFF\n20 B", true, false, false, 0, "", "",
-         {L"10 A\u00FF", L"20 B"}},
+         {"10 A\u00FF", "20 B"}},
         {"intermediate code of one byte", "\xFF", false, false, false, 3, "", "", {}},
         {"intermediate code of two bytes", "\xFF\xFF", false, false, false, 3, "", "", {}},
         {"intermediate code, header only", Bytes({0xFF, 0xFF, 0xFF}), false, false, false, 3, "", "", {}},
         {"base keywords only: the common section, tried first", Program({{10, "\x87 1"}, {20, "\x80"}}),
-         false, false, false, 3, "", "", {L"10 PRINT 1", L"20 FOR"}},
+         false, false, false, 3, "", "", {"10 PRINT 1", "20 FOR"}},
         {"an extended keyword: the first clean BASIC type", Program({{10, "\xB5 10"}}), false, false,
-         false, 3, "", "Extended", {L"10 DEL 10"}},
+         false, 3, "", "Extended", {"10 DEL 10"}},
     };
     for (const DetectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const wxString path = dir.Write("in.dat", c.bytes);
-        ASSERT_TRUE(parser.OpenDataFile(path));
+        ASSERT_TRUE(parser.OpenData("in.dat", c.bytes));
         EXPECT_TRUE(messages.Messages().empty());
         const PsFileInfo& opened = *parser.GetOpenedDataInfoPtr();
         EXPECT_EQ(opened.type.GetFlag(psFlagText), c.text);
@@ -95,38 +95,36 @@ TEST_F(DetectTest, RecognisesFormAndTypeByTheFirstBytes)
 TEST_F(DetectTest, AcceptsIntermediateCodeWithProblemsUnderTheLastBasicType)
 {
     // 0xC1 is no keyword code in any section: every BASIC type reports it, none aborts.
-    const wxString path = dir.Write("bad.bin", Program({{10, "A\xC1"}}));
-    ASSERT_TRUE(parser.OpenDataFile(path));
+    ASSERT_TRUE(parser.OpenData("bad.bin", Program({{10, "A\xC1"}})));
     EXPECT_EQ(parser.GetOpenedBasicType(), "Extended");
-    const std::vector<wxString> display = Display();
+    const TextLines display = Display();
     ASSERT_EQ(display.size(), 5u);
     EXPECT_EQ(display[0], reportHeading);
-    EXPECT_TRUE(display[1].StartsWith("Linenumber:10 (Row:1 ")) << display[1];
-    EXPECT_TRUE(display[1].EndsWith("[Binary->Ascii] Invalid BASIC code exists.")) << display[1];
+    EXPECT_TRUE(StartsWith(display[1], "Linenumber:10 (Row:1 ")) << display[1];
+    EXPECT_TRUE(EndsWith(display[1], "[Binary->Ascii] Invalid BASIC code exists.")) << display[1];
     EXPECT_EQ(display[2], "-------------------------");
     EXPECT_EQ(display[3], "");
-    EXPECT_EQ(display[4], L"10 A\u00C1");
+    EXPECT_EQ(display[4], "10 A\u00C1");
 }
 
 TEST_F(DetectTest, ReportsTheProblemsOfTheLastCharacterTypeTried)
 {
     // U+00E9 maps in no character type: each of its two UTF-8 bytes is reported.
-    const wxString path = dir.Write("e.txt", "10 PRINT \"\xC3\xA9\"");
-    ASSERT_TRUE(parser.OpenDataFile(path));
+    ASSERT_TRUE(parser.OpenData("e.txt", "10 PRINT \"\xC3\xA9\""));
     EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), "Yen");
-    const std::vector<wxString> display = Display();
+    const TextLines display = Display();
     ASSERT_EQ(display.size(), 6u);
     EXPECT_EQ(display[0], reportHeading);
-    EXPECT_TRUE(display[1].EndsWith("[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[1];
-    EXPECT_TRUE(display[2].EndsWith("[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[2];
-    EXPECT_EQ(display[5], L"10 PRINT \"\u00C3\u00A9\"");
+    EXPECT_TRUE(EndsWith(display[1], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[1];
+    EXPECT_TRUE(EndsWith(display[2], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[2];
+    EXPECT_EQ(display[5], "10 PRINT \"\u00C3\u00A9\"");
 }
 
 struct RefusedCase {
     const char* name;
     std::string bytes;
     const char* message;
-    int location;
+    enumPsErrLocation location;
 };
 
 std::string ManyInvalidCodes()
@@ -146,22 +144,21 @@ std::string ManyInvalidChars()
 TEST_F(DetectTest, RefusesWhatIsNoProgram)
 {
     const RefusedCase cases[] = {
-        {"empty file", "", "File is empty.", 95},
-        {"first byte 0xFE", "\xFE\x01\x02", "File is probably encrypted.", 110},
-        {"first byte NUL", std::string(1, '\0') + "10 PRINT", "File is probably no BASIC data.", 124},
-        {"first byte 0x1A", "\x1A" "10 PRINT", "File is probably no BASIC data.", 124},
-        {"first byte VT", "\v10 PRINT", "File is probably no BASIC data.", 124},
-        {"first byte 0x1F", "\x1F", "File is probably no BASIC data.", 124},
+        {"empty file", "", "File is empty.", psLocFileEmpty},
+        {"first byte 0xFE", "\xFE\x01\x02", "File is probably encrypted.", psLocEncrypted},
+        {"first byte NUL", std::string(1, '\0') + "10 PRINT", "File is probably no BASIC data.", psLocNoBasicData},
+        {"first byte 0x1A", "\x1A" "10 PRINT", "File is probably no BASIC data.", psLocNoBasicData},
+        {"first byte VT", "\v10 PRINT", "File is probably no BASIC data.", psLocNoBasicData},
+        {"first byte 0x1F", "\x1F", "File is probably no BASIC data.", psLocNoBasicData},
         {"intermediate code aborted in every BASIC type", ManyInvalidCodes(),
-         "Parse stopped. Too many invalid BASIC codes exist.", 170},
+         "Parse stopped. Too many invalid BASIC codes exist.", psLocTooManyInvalidBasicCodes},
         {"UTF-8 text aborted in every character type", ManyInvalidChars(),
-         "Parse stopped. Too many invalid charactors exist.", 222},
+         "Parse stopped. Too many invalid charactors exist.", psLocTooManyInvalidChars},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::MessageCapture captured;
-        const wxString path = dir.Write("refused.dat", c.bytes);
-        EXPECT_FALSE(parser.OpenDataFile(path));
+        EXPECT_FALSE(parser.OpenData("refused.dat", c.bytes));
         ASSERT_EQ(captured.Messages().size(), 1u);
         EXPECT_EQ(captured.Messages()[0].message, c.message);
         EXPECT_EQ(captured.Messages()[0].type, psErrTypeError);
@@ -192,18 +189,18 @@ TEST_F(DetectTest, MarksRefusedFilesOnTheRecordDetectionWorkedOn)
 
 TEST_F(DetectTest, TextAbortedInEveryCharacterTypeLeavesTheDisplayEmpty)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("ok.txt", "10 PRINT\n")));
+    ASSERT_TRUE(parser.OpenData("ok.txt", "10 PRINT\n"));
     ASSERT_FALSE(Display().empty());
-    EXPECT_FALSE(parser.OpenDataFile(dir.Write("bad.txt", ManyInvalidChars())));
+    EXPECT_FALSE(parser.OpenData("bad.txt", ManyInvalidChars()));
     EXPECT_TRUE(Display().empty());
 }
 
-TEST_F(DetectTest, LeavesTheHandleAtTheDataStart)
+TEST_F(DetectTest, LeavesTheReadPositionAtTheDataStart)
 {
     const struct {
         const char* name;
         std::string bytes;
-        wxFileOffset offset;
+        size_t offset;
     } cases[] = {
         {"intermediate code", Program({{10, "\x87"}}), 3},
         {"UTF-8 text with mark", "\xEF\xBB\xBF" "10 PRINT", 3},
@@ -214,7 +211,7 @@ TEST_F(DetectTest, LeavesTheHandleAtTheDataStart)
         SCOPED_TRACE(c.name);
         PsFileInfo info;
         ASSERT_TRUE(Detect(c.bytes, info));
-        EXPECT_EQ(info.file.Tell(), c.offset);
+        EXPECT_EQ(info.position, c.offset);
     }
 }
 
@@ -222,7 +219,7 @@ struct ReadCase {
     const char* name;
     std::string bytes;
     bool utf8;
-    std::vector<wxString> lines;
+    TextLines lines;
     bool valid;
 };
 
@@ -239,59 +236,58 @@ std::string ManyEmptyLines()
 
 TEST_F(DetectTest, ReadsTextLines)
 {
-    const wxString longLine(wxUniChar('X'), 600);
+    const std::string longLine(600, 'X');
     const ReadCase cases[] = {
         {"empty file", "", false, {}, true},
-        {"LF, CR LF and CR mixed", "A\nB\r\nC\rD", false, {L"A", L"B", L"C", L"D"}, true},
-        {"CR CR: the empty line between is skipped", "A\r\rB", false, {L"A", L"B"}, true},
-        {"LF then CR LF", "A\n\r\nB\r", false, {L"A", L"B"}, true},
-        {"a line end at the very start", "\r\nA\n", false, {L"A"}, true},
-        {"a line of blanks gives an empty entry", "  \nA", false, {L"", L"A"}, true},
-        {"ASCII white space trimmed at both ends", "  10 PRINT\t\v\f \n", false, {L"10 PRINT"}, true},
-        {"non-breaking space stays", "\xA0" "10 PRINT\xA0\n", false, {L"\u00A010 PRINT\u00A0"}, true},
-        {"NUL ends the text of its line", std::string("AB\0CD\nE", 7), false, {L"AB", L"E"}, true},
-        {"NUL first gives an empty entry", std::string("\0CD\nE", 5), false, {L"", L"E"}, true},
-        {"blanks before a NUL are trimmed", std::string("AB \0CD", 6), false, {L"AB"}, true},
-        {"40 empty lines do not end the reading", ManyEmptyLines(), false, {L"10 A", L"20 B", L"30 C"},
+        {"LF, CR LF and CR mixed", "A\nB\r\nC\rD", false, {"A", "B", "C", "D"}, true},
+        {"CR CR: the empty line between is skipped", "A\r\rB", false, {"A", "B"}, true},
+        {"LF then CR LF", "A\n\r\nB\r", false, {"A", "B"}, true},
+        {"a line end at the very start", "\r\nA\n", false, {"A"}, true},
+        {"a line of blanks gives an empty entry", "  \nA", false, {"", "A"}, true},
+        {"ASCII white space trimmed at both ends", "  10 PRINT\t\v\f \n", false, {"10 PRINT"}, true},
+        {"non-breaking space stays", "\xA0" "10 PRINT\xA0\n", false, {"\xA0" "10 PRINT\xA0"}, true},
+        {"NUL ends the text of its line", std::string("AB\0CD\nE", 7), false, {"AB", "E"}, true},
+        {"NUL first gives an empty entry", std::string("\0CD\nE", 5), false, {"", "E"}, true},
+        {"blanks before a NUL are trimmed", std::string("AB \0CD", 6), false, {"AB"}, true},
+        {"40 empty lines do not end the reading", ManyEmptyLines(), false, {"10 A", "20 B", "30 C"},
          true},
         {"a line longer than 511 bytes is read whole", std::string(600, 'X') + "\nY", false,
-         {longLine, L"Y"}, true},
-        {"byte mode keeps UTF-8 as its bytes", "\xC3\xA9", false, {L"\u00C3\u00A9"}, true},
-        {"byte mode takes every byte value", "\x01\x7F\x80\xFF", false, {L"\u0001\u007F\u0080\u00FF"}, true},
-        {"UTF-8 mode decodes UTF-8", "\xC3\xA9\n\xF0\x9F\x98\x80", true, {L"\u00E9", L"\U0001F600"}, true},
+         {longLine, "Y"}, true},
+        {"byte mode keeps UTF-8 as its bytes", "\xC3\xA9", false, {"\xC3\xA9"}, true},
+        {"byte mode takes every byte value", "\x01\x7F\x80\xFF", false, {"\x01\x7F\x80\xFF"}, true},
+        {"UTF-8 mode decodes UTF-8", "\xC3\xA9\n\xF0\x9F\x98\x80", true, {"\u00E9", "\U0001F600"}, true},
         {"UTF-8 mode, one line not UTF-8: that line as bytes", "A\n\xE9 B\nC", true,
-         {L"A", L"\u00E9 B", L"C"}, false},
+         {"A", "\u00E9 B", "C"}, false},
         {"UTF-8 mode, the edges of the three- and four-byte ranges",
-         "\xE0\xA0\x80\xED\x9F\xBF\xF4\x8F\xBF\xBF", true, {L"\u0800\uD7FF\U0010FFFF"}, true},
-        {"UTF-8 mode, a sequence cut short", "\xE2\x82", true, {L"\u00E2\u0082"}, false},
-        {"UTF-8 mode, an overlong three-byte form", "\xE0\x9F\xBF", true, {L"\u00E0\u009F\u00BF"}, false},
-        {"UTF-8 mode, an overlong form is not UTF-8", "\xC0\xAF", true, {L"\u00C0\u00AF"}, false},
+         "\xE0\xA0\x80\xED\x9F\xBF\xF4\x8F\xBF\xBF", true, {"\u0800\uD7FF\U0010FFFF"}, true},
+        {"UTF-8 mode, a sequence cut short", "\xE2\x82", true, {"\u00E2\u0082"}, false},
+        {"UTF-8 mode, an overlong three-byte form", "\xE0\x9F\xBF", true, {"\u00E0\u009F\u00BF"}, false},
+        {"UTF-8 mode, an overlong form is not UTF-8", "\xC0\xAF", true, {"\u00C0\u00AF"}, false},
         {"UTF-8 mode, an encoded surrogate is not UTF-8", "\xED\xA0\x80", true,
-         {L"\u00ED\u00A0\u0080"}, false},
+         {"\u00ED\u00A0\u0080"}, false},
         {"UTF-8 mode, beyond U+10FFFF is not UTF-8", "\xF4\x90\x80\x80", true,
-         {L"\u00F4\u0090\u0080\u0080"}, false},
-        {"UTF-8 mode, white space around an invalid line", " \xFF\t", true, {L"\u00FF"}, false},
+         {"\u00F4\u0090\u0080\u0080"}, false},
+        {"UTF-8 mode, white space around an invalid line", " \xFF\t", true, {"\u00FF"}, false},
         {"UTF-8 mode, only empty lines", "\n\n", true, {}, true},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         PsFileInfo info;
-        ASSERT_TRUE(info.file.Open(dir.Write("t.txt", c.bytes)));
-        wxArrayString lines;
+        info.Open(c.bytes);
+        TextLines lines;
         EXPECT_EQ(parser.ReadAsciiText(info, lines, c.utf8), c.valid);
-        EXPECT_EQ(iofixture::ToVector(lines), c.lines);
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
 TEST_F(DetectTest, ReadsFromTheCurrentPositionAndAppends)
 {
     PsFileInfo info;
-    ASSERT_TRUE(info.file.Open(dir.Write("t.txt", "XYZ10 A\n20 B")));
-    ASSERT_EQ(info.file.Seek(3), 3);
-    wxArrayString lines;
-    lines.Add("kept");
+    info.Open("XYZ10 A\n20 B");
+    info.position = 3;
+    TextLines lines = {"kept"};
     EXPECT_TRUE(parser.ReadAsciiText(info, lines, false));
-    EXPECT_EQ(iofixture::ToVector(lines), (std::vector<wxString>{L"kept", L"10 A", L"20 B"}));
+    EXPECT_EQ(lines, (TextLines{"kept", "10 A", "20 B"}));
 }
 
 }  // namespace

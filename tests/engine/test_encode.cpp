@@ -28,18 +28,13 @@ std::string LineAt(int& address, int number, const std::string& tokens)
 
 class EncodeTest : public CodecTest {
 protected:
-    Encoded Encode(const std::vector<std::string>& lines, PsFileType type)
+    Encoded Encode(const TextLines& lines, PsFileType type)
     {
-        wxArrayString text;
-        for (const std::string& line : lines)
-            text.Add(Latin1(line));
         PsFileInfo out;
-        const wxString path = dir.File("out.bin");
-        EXPECT_TRUE(out.file.Create(path, true));
+        out.Open(std::string());
         ParseResult result;
-        EXPECT_TRUE(parser.ParseAsciiToBinary(type, text, out, &result));
-        out.file.Close();
-        return {testutil::ReadFile(path), Problems(result, "Ascii->Binary")};
+        EXPECT_TRUE(parser.ParseAsciiToBinary(type, lines, out, &result));
+        return {out.bytes, Problems(result, "Ascii->Binary")};
     }
 };
 
@@ -114,7 +109,7 @@ TEST_F(EncodeTest, LinkFieldsChainFromTheChosenStartAddress)
     const int starts[] = {0x0768, 0x0B68, 0x2768, 0x4768};
     for (int index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);
-        parser.StartAddr = index;
+        parser.settings.StartAddr = index;
         const int first = starts[index] + 5 + 1;
         const int second = first + 5 + 2;
         const std::string expected =
@@ -133,27 +128,23 @@ TEST_F(EncodeTest, RowsCountEveryTextLine)
 
 TEST_F(EncodeTest, ClosedOutputWritesNothingButStillRecords)
 {
-    wxArrayString text;
-    text.Add(Latin1("10 \xE9"));
+    const TextLines text = {"10 \xE9"};
     PsFileInfo out;
     PsFileType type;
     ParseResult result;
     EXPECT_TRUE(parser.ParseAsciiToBinary(type, text, out, &result));
+    EXPECT_TRUE(out.bytes.empty());
     EXPECT_EQ(std::vector<Problem>({{1, 3, 10, prErrInvalidChar}}), Problems(result, "Ascii->Binary"));
 }
 
 TEST_F(EncodeTest, OneLineWritesOnlyThatLine)
 {
     PsFileInfo out;
-    const wxString path = dir.File("line.bin");
-    ASSERT_TRUE(out.file.Create(path, true));
+    out.Open(std::string());
     PsFileType type;
-    wxString line = "10 PRINT";
-    wxString empty;
-    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, empty, out, 1, nullptr));
-    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, line, out, 2, nullptr));
-    out.file.Close();
-    const std::string bytes = testutil::ReadFile(path);
+    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, "", out, 1, nullptr));
+    EXPECT_TRUE(parser.ParseAsciiToBinaryOneLine(type, "10 PRINT", out, 2, nullptr));
+    const std::string& bytes = out.bytes;
     ASSERT_EQ(6u, bytes.size());
     EXPECT_EQ(testutil::Bytes({0, 10, 0x87, 0}), bytes.substr(2));
 }
@@ -174,16 +165,16 @@ TEST_F(EncodeTest, RoundTripThroughTheDecoder)
     EXPECT_TRUE(encoded.problems.empty());
 
     PsFileInfo info;
-    ASSERT_TRUE(info.file.Open(dir.Write("round.bin", encoded.bytes)));
-    info.file.Seek(3);
+    info.Open(encoded.bytes);
+    info.position = 3;
     PsFileType decodeType = type;
-    wxArrayString lines;
+    TextLines lines;
     ParseResult result;
     EXPECT_TRUE(parser.ReadBinaryToAscii(info, decodeType, lines, &result));
     EXPECT_EQ(0u, result.GetCount());
     std::vector<std::string> expected = listing;
     expected[4] = "0 PRINTUSR(ABCDEFGHIJKLMNOPQ)";   // ? is the second spelling of PRINT
-    EXPECT_EQ(Latin1Lines(expected), ToVector(lines));
+    EXPECT_EQ(expected, lines);
 }
 
 TEST(GetLineNumber, NumberAndStartOfText)
@@ -244,7 +235,7 @@ TEST(LongToBytes, LowBytesMostSignificantFirst)
 TEST(AscStrToBytes, LowBytesThenZeros)
 {
     struct Case {
-        wxString text;
+        std::string text;
         unsigned long len;
         long copied;
         std::vector<unsigned char> bytes;
@@ -253,7 +244,7 @@ TEST(AscStrToBytes, LowBytesThenZeros)
         {"AB", 4, 2, {'A', 'B', 0, 0}},
         {"ABCDE", 4, 4, {'A', 'B', 'C', 'D'}},
         {"", 3, 0, {0, 0, 0}},
-        {wxString(wxUniChar(0x0141)), 2, 1, {0x41, 0}},
+        {"\xC1", 2, 1, {0xC1, 0}},
     };
     for (const Case& c : cases) {
         unsigned char buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};

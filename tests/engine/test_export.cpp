@@ -1,9 +1,8 @@
-// Tests of the export: output forms, new lines and byte order mark, the report left in the display lines,
-// the refusal of the input file as target, and failing writes.
+// Tests of the export: output forms (to a file and in memory), new lines and byte order mark, the report left
+// in the display lines, the refusal of the input file as target, and failing writes.
 #include "io_fixture.h"
 
-#include <wx/filefn.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,38 +16,23 @@ namespace {
 
 enum OutForm { toBinary, toAscii, toUtf8 };
 
-struct Settings {
-    int newLineAscii = 0;
-    int newLineUtf8 = 1;
-    bool includeBom = false;
-    int startAddr = 2;
-};
-
-const std::vector<wxString> complete = {L"----- Complete. -----", L""};
+const TextLines complete = {"----- Complete. -----", ""};
 const char yenText[] = "10 PRINT\n20 PRINT \"\xC2\xA5\"";   // UTF-8 text, detected as character type "Yen"
 
 class ExportTest : public ParserTest {
 protected:
     // The export type as the frame builds it for a menu choice.
-    static PsFileType OutType(OutForm form, const wxString& charType, const wxString& basicType)
+    static PsFileType OutType(OutForm form, const std::string& charType, const std::string& basicType)
     {
         PsFileType type;
         type.SetFlag(psFlagText, form != toBinary);
         type.SetBasicType(basicType);
-        type.SetCharType(form == toUtf8 ? charType : wxString());
+        type.SetCharType(form == toUtf8 ? charType : std::string());
         return type;
     }
 
-    void Apply(const Settings& settings)
-    {
-        parser.NewLineAscii = settings.newLineAscii;
-        parser.NewLineUtf8 = settings.newLineUtf8;
-        parser.IncludeBOM = settings.includeBom;
-        parser.StartAddr = settings.startAddr;
-    }
-
     // Opens the target, exports and closes, as the frame does; the result of ExportData.
-    bool ExportTo(const wxString& target, PsFileType type)
+    bool ExportTo(const std::string& target, PsFileType type)
     {
         if (!parser.OpenOutFile(target, type)) {
             ADD_FAILURE() << "the target was refused: " << target;
@@ -61,7 +45,7 @@ protected:
 
     void ExpectReportOnly(size_t problems)
     {
-        const std::vector<wxString> shown = Display();
+        const TextLines shown = Display();
         ASSERT_EQ(shown.size(), problems + 3);
         EXPECT_EQ(shown.front(), "----- Result Report -----");
         EXPECT_EQ(shown[problems + 1], "-------------------------");
@@ -72,7 +56,7 @@ protected:
 struct ExportCase {
     const char* name;
     std::string input;
-    Settings settings;
+    OutputSettings settings;
     OutForm form;
     const char* charType;
     const char* basicType;
@@ -80,13 +64,13 @@ struct ExportCase {
     bool result;
 };
 
-Settings With(int newLineAscii, int newLineUtf8, bool includeBom, int startAddr = 2)
+OutputSettings With(int newLineAscii, int newLineUtf8, bool includeBom, int startAddr = 2)
 {
-    Settings settings;
-    settings.newLineAscii = newLineAscii;
-    settings.newLineUtf8 = newLineUtf8;
-    settings.includeBom = includeBom;
-    settings.startAddr = startAddr;
+    OutputSettings settings;
+    settings.NewLineAscii = newLineAscii;
+    settings.NewLineUtf8 = newLineUtf8;
+    settings.IncludeBOM = includeBom;
+    settings.StartAddr = startAddr;
     return settings;
 }
 
@@ -133,20 +117,31 @@ TEST_F(ExportTest, WritesTheChosenForm)
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
-        Apply(c.settings);
+        ASSERT_TRUE(parser.OpenData("in.dat", c.input));
+        parser.settings = c.settings;
+        std::remove(dir.File("out.dat").c_str());
         EXPECT_EQ(ExportTo(dir.File("out.dat"), OutType(c.form, c.charType, c.basicType)), c.result);
-        EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
+        // An export that converts nothing writes nothing: no empty file takes the target's place.
+        if (c.form == toBinary && c.output.empty())
+            EXPECT_NE(access(dir.File("out.dat").c_str(), F_OK), 0);
+        else
+            EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
         EXPECT_EQ(Display(), complete);
         EXPECT_TRUE(messages.Messages().empty());
+
+        // The export in memory makes the same bytes as the file.
+        PsFileType type = OutType(c.form, c.charType, c.basicType);
+        std::string inMemory = "stale";
+        EXPECT_EQ(parser.ExportToMemory(type, inMemory), c.result);
+        EXPECT_EQ(inMemory, c.output);
         parser.CloseDataFile();
     }
 }
 
 TEST_F(ExportTest, ReadsTheInputAsChosenInThePanel)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", yenText)));
-    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, wxString()));
+    ASSERT_TRUE(parser.OpenData("in.txt", yenText));
+    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
     EXPECT_TRUE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "")));
     EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r20 PRINT \"\xC2\xA5\"\r");
 }
@@ -169,7 +164,7 @@ TEST_F(ExportTest, ReportsConversionProblemsInsteadOfComplete)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
+        ASSERT_TRUE(parser.OpenData("in.dat", c.input));
         if (*c.sourceCharType) {
             ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, c.sourceCharType));
         }
@@ -184,34 +179,34 @@ TEST_F(ExportTest, ReportsConversionProblemsInsteadOfComplete)
 TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
 {
     const std::string input = "10 PRINT\n";
-    const wxString inputPath = dir.Write("in.txt", input);
-    ASSERT_TRUE(wxMkdir(dir.File("sub")));
-    ASSERT_EQ(link(inputPath.fn_str(), dir.File("hard.txt").fn_str()), 0);
-    ASSERT_EQ(symlink(inputPath.fn_str(), dir.File("soft.txt").fn_str()), 0);
+    const std::string inputPath = dir.Write("in.txt", input);
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+    ASSERT_EQ(link(inputPath.c_str(), dir.File("hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink(inputPath.c_str(), dir.File("soft.txt").c_str()), 0);
     ASSERT_TRUE(parser.OpenDataFile(inputPath));
-    const std::vector<wxString> shownBefore = Display();
+    const TextLines shownBefore = Display();
 
     const char* const sameFile = "Cannot specify the same file.";
     const char* const cannotWrite = "Cannot write file.";
     const struct {
         const char* name;
-        wxString path;
+        std::string path;
         const char* message;
-        int location;
+        enumPsErrLocation location;
         const char* openedBasicType;   // the export's BASIC type is taken over once the name is accepted
     } cases[] = {
-        {"the same path", inputPath, sameFile, 393, ""},
-        {"with ./", dir.Path() + "./in.txt", sameFile, 393, ""},
-        {"with ..", dir.Path() + "sub/../in.txt", sameFile, 393, ""},
-        {"a hard link", dir.File("hard.txt"), sameFile, 393, ""},
-        {"a symbolic link", dir.File("soft.txt"), sameFile, 393, ""},
-        {"its folder does not exist", dir.File("missing/out.txt"), cannotWrite, 402, "Extended"},
-        {"it is a folder", dir.File("sub"), cannotWrite, 402, "Extended"},
+        {"the same path", inputPath, sameFile, psLocSameFile, ""},
+        {"with ./", dir.Path() + "./in.txt", sameFile, psLocSameFile, ""},
+        {"with ..", dir.Path() + "sub/../in.txt", sameFile, psLocSameFile, ""},
+        {"a hard link", dir.File("hard.txt"), sameFile, psLocSameFile, ""},
+        {"a symbolic link", dir.File("soft.txt"), sameFile, psLocSameFile, ""},
+        {"its folder does not exist", dir.File("missing/out.txt"), cannotWrite, psLocCannotOpenOut, "Extended"},
+        {"it is a folder", dir.File("sub"), cannotWrite, psLocCannotOpenOut, "Extended"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::MessageCapture captured;
-        parser.GetOpenedDataTypePtr()->SetBasicType(wxString());
+        parser.GetOpenedDataTypePtr()->SetBasicType(std::string());
         PsFileType type = OutType(toAscii, "", "Extended");
         EXPECT_FALSE(parser.OpenOutFile(c.path, type));
         ASSERT_EQ(captured.Messages().size(), 1u);
@@ -221,9 +216,9 @@ TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
         EXPECT_EQ(testutil::ReadFile(inputPath), input);
         EXPECT_EQ(Display(), shownBefore);
     }
-    EXPECT_FALSE(wxFileExists(dir.File("missing/out.txt")));
+    EXPECT_NE(access(dir.File("missing/out.txt").c_str(), F_OK), 0);
     EXPECT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT"}));
 }
 
 TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
@@ -244,7 +239,7 @@ TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::MessageCapture captured;
-        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.input)));
+        ASSERT_TRUE(parser.OpenData("in.dat", c.input));
         PsFileType type = OutType(c.form, "Plain", "Extended");
         ASSERT_TRUE(parser.OpenOutFile("/dev/full", type));
         EXPECT_FALSE(parser.ExportData());
@@ -252,7 +247,7 @@ TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
         ASSERT_EQ(captured.Messages().size(), 1u);
         EXPECT_EQ(captured.Messages()[0].message, "Cannot write file.");
         EXPECT_EQ(captured.Messages()[0].type, psErrTypeError);
-        EXPECT_EQ(parser.GetErrInfo().location, 410);
+        EXPECT_EQ(parser.GetErrInfo().location, psLocWriteFailed);
         if (c.problems == 0) {
             EXPECT_TRUE(Display().empty());
         } else {
@@ -266,7 +261,7 @@ TEST_F(ExportTest, ALineThatAsciiTextCannotHoldIsAFailedWrite)
 {
     // The keyword of 0xB6 is an arrow: line 20 cannot be written as Ascii text, the others still are.
     const std::string program = Program({{10, "\x87"}, {20, "\xB6"}, {30, "\x87"}});
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.bin", program)));
+    ASSERT_TRUE(parser.OpenData("in.bin", program));
     EXPECT_FALSE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "Extended")));
     EXPECT_EQ(OnlyError(), "Cannot write file.");
     EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r\r30 PRINT\r");
@@ -275,15 +270,15 @@ TEST_F(ExportTest, ALineThatAsciiTextCannotHoldIsAFailedWrite)
 
 TEST_F(ExportTest, OverwritesAnotherFileCompletelyAndKeepsTheInputOpen)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", "10 PRINT\n")));
-    const wxString target = dir.Write("old.txt", std::string(1000, 'x'));
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 PRINT\n"));
+    const std::string target = dir.Write("old.txt", std::string(1000, 'x'));
     EXPECT_TRUE(ExportTo(target, OutType(toUtf8, "Plain", "")));
     EXPECT_EQ(testutil::ReadFile(target), "10 PRINT\n");
     EXPECT_EQ(Display(), complete);
 
     EXPECT_TRUE(parser.IsOpenedDataFile());
     ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT"}));
 }
 
 TEST_F(ExportTest, OffersTheInputNameWithoutFolderAndExtension)

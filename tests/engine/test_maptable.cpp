@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 const unsigned char* Code(std::initializer_list<unsigned char> bytes)
@@ -13,8 +17,8 @@ const unsigned char* Code(std::initializer_list<unsigned char> bytes)
     return buffer;
 }
 
-void Add(CodeMapTable& table, std::initializer_list<unsigned char> code, const wxString& text,
-         const wxString& attr = "")
+void Add(CodeMapTable& table, std::initializer_list<unsigned char> code, const std::string& text,
+         const std::string& attr = "")
 {
     unsigned char buffer[8] = {};
     std::copy(code.begin(), code.end(), buffer);
@@ -69,8 +73,8 @@ TEST(CodeMapTable, AttributeFilter)
 {
     CodeMapTable table;
     table.AddSection("chars");
-    Add(table, {0x5E}, wxString::FromUTF8("\xE2\x86\x91"), ">");
-    Add(table, {0x5F}, wxString::FromUTF8("\xE2\x86\x91"), "nodata");
+    Add(table, {0x5E}, "\xE2\x86\x91", ">");
+    Add(table, {0x5F}, "\xE2\x86\x91", "nodata");
     const unsigned char arrow[] = {0xE2, 0x86, 0x91, 0};
     EXPECT_EQ(0x5F, table.FindByBytes(arrow, ">", false)->code[0]) << "items marked > are skipped";
     EXPECT_EQ(0x5E, table.FindByBytes(arrow, ">", true)->code[0]);
@@ -110,7 +114,7 @@ TEST(CodeMapTable, SectionsAreNamedExactlyAndResumed)
     Add(table, {0x42}, "B");
     table.AddSection("ROM");
     Add(table, {0x43}, "C");
-    wxArrayString names;
+    std::vector<std::string> names;
     table.GetAllSectionNames(names);
     ASSERT_EQ(2u, names.size());
     EXPECT_EQ("ROM", names[0]);
@@ -130,7 +134,7 @@ TEST(CodeMapTable, ItemsWithoutACodeAreNeverFound)
     CodeMapTable table;
     table.AddSection("");
     Add(table, {}, "PRINT");
-    Add(table, {}, wxString::FromUTF8("\xC3\xA9"));
+    Add(table, {}, "\xC3\xA9");
     const unsigned char eAcute[] = {0xC3, 0xA9, 0};
     EXPECT_EQ(nullptr, table.FindByStr("PRINT", true, "", true)) << "would encode a keyword as nothing";
     EXPECT_EQ(nullptr, table.FindByBytes(eAcute, "", true)) << "would turn a character into nothing";

@@ -1,13 +1,12 @@
 // Tests of opening an input file and of the reload operations that rebuild the display lines.
 #include "io_fixture.h"
 
-#include <wx/filefn.h>
-
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+using iofixture::EndsWith;
 using iofixture::ParserTest;
 using iofixture::Program;
 
@@ -19,17 +18,17 @@ class OpenTest : public ParserTest {};
 
 TEST_F(OpenTest, RefusesWhatCannotBeOpenedAndKeepsTheOpenedFile)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("first.txt", "10 PRINT\n")));
-    const std::vector<wxString> shownBefore = Display();
-    ASSERT_EQ(mkfifo(dir.File("fifo").fn_str(), 0600), 0);
-    ASSERT_TRUE(wxMkdir(dir.File("folder")));
+    ASSERT_TRUE(parser.OpenData("first.txt", "10 PRINT\n"));
+    const TextLines shownBefore = Display();
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
 
     const struct {
         const char* name;
-        wxString path;
+        std::string path;
     } cases[] = {
         {"missing file", dir.File("missing.txt")},
-        {"empty path", wxString()},
+        {"empty path", std::string()},
         {"a folder", dir.File("folder")},
         {"a pipe, which would block", dir.File("fifo")},
     };
@@ -39,7 +38,7 @@ TEST_F(OpenTest, RefusesWhatCannotBeOpenedAndKeepsTheOpenedFile)
         EXPECT_FALSE(parser.OpenDataFile(c.path));
         ASSERT_EQ(captured.Messages().size(), 1u);
         EXPECT_EQ(captured.Messages()[0].message, "File not found.");
-        EXPECT_EQ(parser.GetErrInfo().location, 69);
+        EXPECT_EQ(parser.GetErrInfo().location, psLocFileNotFound);
         EXPECT_TRUE(parser.IsOpenedDataFile());
         EXPECT_EQ(parser.GetFileNameBase(), "first");
         EXPECT_EQ(Display(), shownBefore);
@@ -48,34 +47,34 @@ TEST_F(OpenTest, RefusesWhatCannotBeOpenedAndKeepsTheOpenedFile)
 
 TEST_F(OpenTest, ARefusedSecondFileLeavesTheFirstOpenAndReloadable)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("first.bin", Program({{10, "\xB5"}}))));
-    const std::vector<wxString> shownBefore = Display();
-    EXPECT_FALSE(parser.OpenDataFile(dir.Write("second.bin", "\xFE\x00")));
+    ASSERT_TRUE(parser.OpenData("first.bin", Program({{10, "\xB5"}})));
+    const TextLines shownBefore = Display();
+    EXPECT_FALSE(parser.OpenData("second.bin", "\xFE\x00"));
     EXPECT_EQ(OnlyError(), "File is probably encrypted.");
     EXPECT_EQ(Display(), shownBefore);
     EXPECT_EQ(parser.GetFileNameBase(), "first");
     EXPECT_FALSE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagEncrypted));
     ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 DEL"}));
+    EXPECT_EQ(Display(), (TextLines{"10 DEL"}));
 }
 
 TEST_F(OpenTest, ASecondFileReplacesTheFirst)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("first.bin", Program({{10, "\xB5"}}))));
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("second.txt", "20 PRINT\n")));
+    ASSERT_TRUE(parser.OpenData("first.bin", Program({{10, "\xB5"}})));
+    ASSERT_TRUE(parser.OpenData("second.txt", "20 PRINT\n"));
     EXPECT_EQ(parser.GetFileNameBase(), "second");
     EXPECT_TRUE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText));
     ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"20 PRINT"}));
+    EXPECT_EQ(Display(), (TextLines{"20 PRINT"}));
 }
 
 TEST_F(OpenTest, ReloadsDoNothingWithoutAnOpenFile)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", "10 PRINT\n")));
-    const std::vector<wxString> shownBefore = Display();
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 PRINT\n"));
+    const TextLines shownBefore = Display();
     parser.CloseDataFile();
     EXPECT_FALSE(parser.IsOpenedDataFile());
-    EXPECT_FALSE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, wxString()));
+    EXPECT_FALSE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
     EXPECT_FALSE(parser.ReloadOpenedBinaryData(0, psFlagText, "Extended"));
     EXPECT_FALSE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Yen"));
     EXPECT_EQ(Display(), shownBefore);
@@ -89,8 +88,8 @@ TEST_F(OpenTest, ReloadsDoNothingWithoutAnOpenFile)
 
 TEST_F(OpenTest, AnotherBasicTypeForTextDoesNothing)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", "10 PRINT\n")));
-    const std::vector<wxString> shownBefore = Display();
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 PRINT\n"));
+    const TextLines shownBefore = Display();
     EXPECT_FALSE(parser.ReloadOpenedBinaryData(0, psFlagText, "Extended"));
     EXPECT_EQ(parser.GetOpenedBasicType(), "");
     EXPECT_TRUE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText));
@@ -99,21 +98,21 @@ TEST_F(OpenTest, AnotherBasicTypeForTextDoesNothing)
 
 TEST_F(OpenTest, AnotherBasicTypeDecodesAgain)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.bin", Program({{10, "\xB5 1"}}))));
+    ASSERT_TRUE(parser.OpenData("in.bin", Program({{10, "\xB5 1"}})));
     ASSERT_EQ(parser.GetOpenedBasicType(), "Extended");
 
     // The common section alone does not know 0xB5.
     ASSERT_TRUE(parser.ReloadOpenedBinaryData(0, psFlagText, ""));
     EXPECT_EQ(parser.GetOpenedBasicType(), "");
     EXPECT_EQ(parser.GetParsedDataTypePtr()->GetBasicType(), "");
-    std::vector<wxString> shown = Display();
+    TextLines shown = Display();
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0], "----- Result Report -----");
-    EXPECT_EQ(shown[4], L"10 \u00B5 1");
+    EXPECT_EQ(shown[4], "10 \u00B5 1");
     EXPECT_EQ(parser.GetParsedProblemCount(), 1u);
 
     ASSERT_TRUE(parser.ReloadOpenedBinaryData(0, psFlagText, "Extended"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 DEL 1"}));
+    EXPECT_EQ(Display(), (TextLines{"10 DEL 1"}));
     EXPECT_EQ(parser.GetParsedProblemCount(), 0u);
     EXPECT_EQ(parser.GetParsedDataTypePtr()->GetBasicType(), "Extended");
     EXPECT_FALSE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText));
@@ -124,24 +123,24 @@ TEST_F(OpenTest, AnotherDisplayCharacterTypeKeepsTheSourceForm)
     struct DisplayCase {
         const char* name;
         std::string bytes;
-        std::vector<wxString> asPlain;
-        std::vector<wxString> asYen;
+        TextLines asPlain;
+        TextLines asYen;
     } cases[] = {
-        {"UTF-8 text read as Yen", yenText, {L"10 PRINT \"\\\""}, {L"10 PRINT \"\u00A5\""}},
-        {"intermediate code", Program({{10, "\x87 \"\\\""}}), {L"10 PRINT \"\\\""},
-         {L"10 PRINT \"\u00A5\""}},
-        {"Ascii text: unconvertible bytes pass without a report", "10 \\\xFF\n", {L"10 \\\u00FF"},
-         {L"10 \u00A5\u00FF"}},
+        {"UTF-8 text read as Yen", yenText, {"10 PRINT \"\\\""}, {"10 PRINT \"\u00A5\""}},
+        {"intermediate code", Program({{10, "\x87 \"\\\""}}), {"10 PRINT \"\\\""},
+         {"10 PRINT \"\u00A5\""}},
+        {"Ascii text: unconvertible bytes pass without a report", "10 \\\xFF\n", {"10 \\\u00FF"},
+         {"10 \u00A5\u00FF"}},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.dat", c.bytes)));
+        ASSERT_TRUE(parser.OpenData("in.dat", c.bytes));
         const PsFileType source = *parser.GetOpenedDataTypePtr();
         ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
         EXPECT_EQ(Display(), c.asPlain);
         ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Yen"));
         EXPECT_EQ(Display(), c.asYen);
-        wxArrayString ignored;
+        TextLines ignored;
         EXPECT_EQ(parser.GetParsedData(ignored), "Yen");
         EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetFlags(), source.GetFlags());
         EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), source.GetCharType());
@@ -152,49 +151,49 @@ TEST_F(OpenTest, AnotherDisplayCharacterTypeKeepsTheSourceForm)
 
 TEST_F(OpenTest, ReadingUtf8TextAsAsciiTextLasts)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", yenText)));
+    ASSERT_TRUE(parser.OpenData("in.txt", yenText));
     ASSERT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), "Yen");
 
-    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, wxString()));
+    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
     const PsFileType& source = *parser.GetOpenedDataTypePtr();
     EXPECT_TRUE(source.GetFlag(psFlagText));
     EXPECT_FALSE(source.GetFlag(psFlagUtf8));
     EXPECT_EQ(source.GetCharType(), "");
     // Each UTF-8 byte is now one character, shown in the display's character type (still Yen).
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT \"\u00C2\u00A5\""}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT \"\u00C2\u00A5\""}));
 
     // A later change of the display reads the file as Ascii text too.
     ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Plain"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT \"\u00C2\u00A5\""}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT \"\u00C2\u00A5\""}));
 }
 
 TEST_F(OpenTest, Utf8TextInACharacterTypeThatDoesNotFitIsReported)
 {
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", yenText)));
+    ASSERT_TRUE(parser.OpenData("in.txt", yenText));
     ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Plain"));
     EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), "Plain");
-    const std::vector<wxString> shown = Display();
+    const TextLines shown = Display();
     ASSERT_EQ(shown.size(), 6u);
     EXPECT_EQ(shown[0], "----- Result Report -----");
-    EXPECT_TRUE(shown[1].EndsWith("[UTF8->Ascii] Invalid UTF-8 code exists.")) << shown[1];
+    EXPECT_TRUE(EndsWith(shown[1], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << shown[1];
     EXPECT_EQ(shown[3], "-------------------------");
     EXPECT_EQ(shown[4], "");
-    EXPECT_EQ(shown[5], L"10 PRINT \"\u00C2\u00A5\"");
+    EXPECT_EQ(shown[5], "10 PRINT \"\u00C2\u00A5\"");
     EXPECT_EQ(parser.GetParsedProblemCount(), 2u) << "one problem per byte of the unknown character";
 
     ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Yen"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT \"\u00A5\""}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT \"\u00A5\""}));
     EXPECT_EQ(parser.GetParsedProblemCount(), 0u);
 }
 
 TEST_F(OpenTest, ReloadsReadFromTheDataStart)
 {
     // With a mark the data starts at 3; the mark itself never shows up as text.
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.txt", "\xEF\xBB\xBF" "10 PRINT\n")));
-    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, wxString()));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+    ASSERT_TRUE(parser.OpenData("in.txt", "\xEF\xBB\xBF" "10 PRINT\n"));
+    ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT"}));
     ASSERT_TRUE(parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Yen"));
-    EXPECT_EQ(Display(), (std::vector<wxString>{L"10 PRINT"}));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT"}));
 }
 
 }  // namespace

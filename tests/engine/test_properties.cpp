@@ -5,8 +5,6 @@
 #include "testutil.h"
 
 #include <gtest/gtest.h>
-#include <wx/arrstr.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cctype>
@@ -63,11 +61,6 @@ const std::vector<const char*> CodeKeywords = {"FOR", "GO",   "IF",   "PRINT", "
                                                "=",   "SGN(", "LEFT$", "DEL",  "GOTO", "ATTR", "ELSE", ":"};
 const char* const Punctuation = " ,;:()<>-*/^.$";
 const char* const NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-wxString Latin1(const std::string& bytes)
-{
-    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-}
 
 // Builds program lines as a listing shows them: the line number, a blank, then statements. Letters outside
 // strings, DATA and remarks are upper case, as the decoder lists them; `typed` holds the same line with
@@ -192,34 +185,32 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(parser.Init()); }
 
-    std::string Encode(PsFileType& type, wxArrayString& lines)
+    std::string Encode(PsFileType& type, const TextLines& lines)
     {
         PsFileInfo out;
-        const wxString path = dir.File("encoded.bin");
-        EXPECT_TRUE(out.file.Create(path, true));
+        out.Open(std::string());
         ParseResult result;
         parser.ParseAsciiToBinary(type, lines, out, &result);
         EXPECT_EQ(0u, result.GetCount());
-        out.file.Close();
-        return testutil::ReadFile(path);
+        return out.bytes;
     }
 
     struct Decoded {
         bool completed;
-        wxArrayString lines;
-        wxFileOffset consumed;   // bytes read from the file, header included
+        TextLines lines;
+        size_t consumed;   // bytes read from the file, header included
         unsigned long problems;
     };
 
     Decoded Decode(const std::string& file, PsFileType& type)
     {
         PsFileInfo info;
-        EXPECT_TRUE(info.file.Open(dir.Write("decoded.bin", file)));
-        info.file.Seek(3);
+        info.Open(file);
+        info.position = 3;
         Decoded decoded;
         ParseResult result;
         decoded.completed = parser.ReadBinaryToAscii(info, type, decoded.lines, &result);
-        decoded.consumed = info.file.Tell();
+        decoded.consumed = info.position;
         decoded.problems = result.GetCount();
         return decoded;
     }
@@ -236,19 +227,19 @@ TEST_F(PropertyTest, EncodedListingsDecodeToTheSameListing)
     for (unsigned seed = 1; seed <= programs; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ListingGenerator generate(seed);
-        wxArrayString listed;
-        wxArrayString typed;
+        TextLines listed;
+        TextLines typed;
         for (int i = 0; i < 1 + static_cast<int>(seed % maxLines); ++i) {
             std::string listedLine;
             std::string typedLine;
             generate.Line(listedLine, typedLine);
-            listed.Add(Latin1(listedLine));
-            typed.Add(Latin1(typedLine));
+            listed.push_back(listedLine);
+            typed.push_back(typedLine);
         }
         for (const char* basicType : {"", "Dialect"}) {
             PsFileType type;
             type.SetBasicType(basicType);
-            for (wxArrayString* source : {&listed, &typed}) {
+            for (const TextLines* source : {&listed, &typed}) {
                 const Decoded decoded = Decode(Encode(type, *source), type);
                 EXPECT_TRUE(decoded.completed);
                 EXPECT_EQ(0u, decoded.problems);
@@ -288,12 +279,12 @@ TEST_F(PropertyTest, DecodingNeverReadsPastTheFileAndACutFileListsAPrefix)
         PsFileType type;
         type.SetBasicType(i % 2 ? "Dialect" : "");
         const Decoded whole = Decode(file, type);
-        EXPECT_GE(whole.consumed, 3);
-        EXPECT_LE(whole.consumed, static_cast<wxFileOffset>(file.size()));
+        EXPECT_GE(whole.consumed, 3u);
+        EXPECT_LE(whole.consumed, file.size());
 
         const size_t cut = 3 + std::uniform_int_distribution<size_t>(0, file.size() - 3)(random);
         const Decoded part = Decode(file.substr(0, cut), type);
-        EXPECT_LE(part.consumed, static_cast<wxFileOffset>(cut));
+        EXPECT_LE(part.consumed, cut);
         ASSERT_LE(part.lines.size(), whole.lines.size());
         for (size_t line = 0; line < part.lines.size(); ++line)
             EXPECT_EQ(whole.lines[line], part.lines[line]) << "line " << line << " of the cut file";
@@ -312,26 +303,26 @@ TEST_F(PropertyTest, DecodingStopsAtTheEndMarkerWhateverFollows)
             trailing += static_cast<char>(below(256));
         const Decoded decoded = Decode(program + trailing, type);
         EXPECT_TRUE(decoded.completed);
-        EXPECT_EQ(static_cast<wxFileOffset>(program.size()), decoded.consumed);
+        EXPECT_EQ(program.size(), decoded.consumed);
         ASSERT_EQ(1u, decoded.lines.size());
         EXPECT_EQ("10 PRINT 1", decoded.lines[0]);
     }
 }
 
-// The pieces of text that read back as themselves one at a time: printable ASCII characters and item texts
-// whose conversion to machine codes and back gives them again, without a problem.
-std::vector<wxString> RoundTripPieces(Parse& parser, const wxString& charType, const CodeMapSection& section)
+// The pieces of text (UTF-8) that read back as themselves one at a time: printable ASCII characters and item
+// texts whose conversion to machine codes and back gives them again, without a problem.
+std::vector<std::string> RoundTripPieces(Parse& parser, const std::string& charType, const CodeMapSection& section)
 {
-    std::vector<wxString> candidates;
-    for (wxChar c = 0x20; c < 0x7F; ++c)
-        candidates.push_back(wxString(c));
+    std::vector<std::string> candidates;
+    for (char c = 0x20; c < 0x7F; ++c)
+        candidates.push_back(std::string(1, c));
     for (size_t i = 0; i < section.GetCount(); ++i)
         if (!section.Item(i)->text.empty())
             candidates.push_back(section.Item(i)->text);
-    std::vector<wxString> pieces;
-    for (const wxString& piece : candidates) {
-        wxString ascii;
-        wxString back;
+    std::vector<std::string> pieces;
+    for (const std::string& piece : candidates) {
+        std::string ascii;
+        std::string back;
         if (parser.ConvUTF8ToAsciiOneLine(charType, 0, piece, ascii, nullptr) == 0 &&
             parser.ConvAsciiToUTF8OneLine(0, ascii, charType, back, nullptr) == 0 && back == piece)
             pieces.push_back(piece);
@@ -340,7 +331,7 @@ std::vector<wxString> RoundTripPieces(Parse& parser, const wxString& charType, c
 }
 
 // Lines of random round-trip pieces convert to machine codes and back without a problem and unchanged.
-void ExpectRoundTrips(Parse& parser, const wxString& charType, const std::vector<wxString>& pieces)
+void ExpectRoundTrips(Parse& parser, const std::string& charType, const std::vector<std::string>& pieces)
 {
     std::mt19937 random(99);
     auto below = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
@@ -348,15 +339,15 @@ void ExpectRoundTrips(Parse& parser, const wxString& charType, const std::vector
     type.SetFlag(psFlagText, true);
     type.SetCharType(charType);
     for (int listing = 0; listing < 40; ++listing) {
-        wxArrayString text;
+        TextLines text;
         for (size_t line = below(20); line > 0; --line) {
-            wxString content = wxString::Format("%d ", static_cast<int>(below(65536)));
+            std::string content = std::to_string(below(65536)) + " ";
             for (size_t length = below(60); length > 0; --length)
                 content += pieces[below(pieces.size())];
-            text.Add(content);
+            text.push_back(content);
         }
-        wxArrayString ascii;
-        wxArrayString back;
+        TextLines ascii;
+        TextLines back;
         ParseResult toAscii;
         ParseResult toUtf8;
         EXPECT_TRUE(parser.ConvUTF8ToAscii(type, text, &ascii, &toAscii));
@@ -368,11 +359,11 @@ void ExpectRoundTrips(Parse& parser, const wxString& charType, const std::vector
 
 TEST_F(PropertyTest, TextInARoundTripCharacterTypeComesBackThroughMachineCodes)
 {
-    const wxString charType = "Round trip";
-    const std::vector<wxString> pieces =
+    const std::string charType = "Round trip";
+    const std::vector<std::string> pieces =
         RoundTripPieces(parser, charType, *parser.GetCharTable().GetSection(charType));
     auto has = [&pieces](const char* utf8) {
-        return std::find(pieces.begin(), pieces.end(), wxString::FromUTF8(utf8)) != pieces.end();
+        return std::find(pieces.begin(), pieces.end(), utf8) != pieces.end();
     };
     // Arrows, a letter shown by two codes, a two-character text and a character beyond 16 bits read back;
     // the ASCII characters whose codes show as arrows and the read-only character do not.
@@ -388,11 +379,11 @@ TEST(ShippedTableProperties, TextInEveryShippedCharacterTypeComesBackThroughMach
     testutil::MessageCapture messages;
     Parse parser(testutil::AppDir());
     ASSERT_TRUE(parser.Init());
-    wxArrayString charTypes;
+    std::vector<std::string> charTypes;
     parser.GetCharTypes(charTypes);
-    for (const wxString& charType : charTypes) {
-        SCOPED_TRACE(charType.ToStdString());
-        const std::vector<wxString> pieces =
+    for (const std::string& charType : charTypes) {
+        SCOPED_TRACE(charType);
+        const std::vector<std::string> pieces =
             RoundTripPieces(parser, charType, *parser.GetCharTable().GetSection(charType));
         // Every type reads back far more than plain ASCII.
         EXPECT_GT(pieces.size(), 100u);

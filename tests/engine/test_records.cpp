@@ -47,30 +47,52 @@ TEST(PsFileType, SettersAndFlagMasks)
     EXPECT_EQ(psFlagText, type.GetFlags());
 }
 
-TEST(PsFileInfo, CopiesNeverShareTheHandle)
+TEST(PsFileInfo, OpenReadsFromTheStartAndCloseForgetsTheBytes)
 {
-    testutil::TempDir dir;
-    const wxString first = dir.Write("first.bin", "1");
-    const wxString second = dir.Write("second.bin", "2");
+    PsFileInfo info;
+    EXPECT_FALSE(info.IsOpened());
+    EXPECT_EQ("", info.ReadRemaining()) << "a closed record reads nothing";
+
+    info.Open("12345");
+    EXPECT_TRUE(info.IsOpened());
+    info.position = 2;
+    EXPECT_EQ("345", info.ReadRemaining());
+    EXPECT_EQ(5u, info.position) << "the read position moves to the end";
+    EXPECT_EQ("", info.ReadRemaining());
+    info.position = 9;
+    EXPECT_EQ("", info.ReadRemaining()) << "a position beyond the end reads nothing";
+
+    info.Open("AB");
+    EXPECT_EQ(0u, info.position) << "opening again reads from the start";
+    EXPECT_EQ("AB", info.ReadRemaining());
+    info.Close();
+    EXPECT_FALSE(info.IsOpened());
+    EXPECT_TRUE(info.bytes.empty());
+    EXPECT_EQ(0u, info.position);
+}
+
+TEST(PsFileInfo, CopiesReadIndependently)
+{
     PsFileInfo source;
-    source.name = wxFileName(first);
+    source.name = "/some/folder/first.bin";
     source.dataOffset = 3;
-    ASSERT_TRUE(source.file.Open(first));
+    source.Open("123456");
 
     PsFileInfo copy(source);
-    EXPECT_FALSE(copy.file.IsOpened());
-    EXPECT_TRUE(source.file.IsOpened());
+    EXPECT_TRUE(copy.IsOpened());
     EXPECT_EQ(3, copy.dataOffset);
-    EXPECT_EQ(first, copy.name.GetFullPath());
+    EXPECT_EQ(source.name, copy.name);
+    copy.position = 4;
+    EXPECT_EQ("56", copy.ReadRemaining());
+    EXPECT_EQ(0u, source.position) << "reading the copy leaves the source where it was";
 
     PsFileInfo target;
-    ASSERT_TRUE(target.file.Open(second));
+    target.Open("2");
+    target.Write("3");
+    EXPECT_EQ("23", target.bytes) << "written bytes collect after the others";
     target = source;
-    EXPECT_TRUE(target.file.IsOpened()) << "assignment leaves the target's handle alone";
-    EXPECT_EQ(first, target.name.GetFullPath());
-    char byte = 0;
-    ASSERT_EQ(1, target.file.Read(&byte, 1));
-    EXPECT_EQ('2', byte) << "the handle still reads the target's old file";
+    EXPECT_EQ("123456", target.ReadRemaining());
+    EXPECT_EQ("123456", source.ReadRemaining());
 }
 
 TEST(PsErrInfo, MessagesAreComposedFromTheSentences)
@@ -104,31 +126,33 @@ TEST(PsErrInfo, ShowMsgBoxGoesThroughThePresenterByType)
 {
     testutil::MessageCapture capture;
     PsErrInfo info;
-    info.ShowMsgBox(nullptr);
+    info.ShowMsgBox();
     EXPECT_TRUE(capture.Messages().empty()) << "a new record shows nothing";
 
     info.SetInfo(1, psErrTypeError, psErrFileEmpty, "");
-    info.ShowMsgBox(nullptr);
+    info.ShowMsgBox();
     info.SetInfo(2, psErrTypeWarning, psErrContinue, "");
-    info.ShowMsgBox(nullptr);
+    info.ShowMsgBox();
     ASSERT_EQ(2u, capture.Messages().size());
     EXPECT_EQ("Error", capture.Messages()[0].caption);
     EXPECT_EQ("File is empty.", capture.Messages()[0].message);
+    EXPECT_EQ(psErrFileEmpty, capture.Messages()[0].code);
     EXPECT_EQ("Warning", capture.Messages()[1].caption);
     EXPECT_EQ(psErrTypeWarning, capture.Messages()[1].type);
+    EXPECT_EQ(psErrContinue, capture.Messages()[1].code);
 }
 
 TEST(ParseResult, ReportLinesAndBlock)
 {
     ParseResult result;
     Parse parser("");
-    wxArrayString lines;
+    TextLines lines;
     parser.Report(result, lines);
     EXPECT_TRUE(lines.empty()) << "an empty result adds no line at all";
 
     result.Add(5, 7, 120, "Binary->Ascii", prErrInvalidBasicCode);
     result.Add(-1, -2, -3, "UTF8->Ascii", static_cast<enumPrErrCode>(42));
-    lines.Add("kept");
+    lines.push_back("kept");
     parser.Report(result, lines);
     const char* expected[] = {
         "kept",

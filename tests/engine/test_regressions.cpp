@@ -19,15 +19,15 @@ class RegressionTest : public ParserTest {};
 // If the opening hangs, the test opens a reader itself, so that it fails instead of hanging.
 TEST_F(RegressionTest, AFifoThatNobodyReadsIsRefusedAsExportTarget)
 {
-    const wxString fifo = dir.File("fifo");
-    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
-    ASSERT_TRUE(parser.OpenDataFile(dir.Write("in.bas", "10 PRINT\n")));
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(parser.OpenData("in.bas", "10 PRINT\n"));
     PsFileType type;
     type.SetFlag(psFlagText, true);
 
     auto opening = std::async(std::launch::async, [&] { return parser.OpenOutFile(fifo, type); });
     if (opening.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-        const int reader = open(fifo.fn_str(), O_RDONLY | O_NONBLOCK);
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         opening.wait();
         parser.CloseOutFile();
         close(reader);
@@ -37,7 +37,7 @@ TEST_F(RegressionTest, AFifoThatNobodyReadsIsRefusedAsExportTarget)
     EXPECT_EQ(OnlyError(), "Cannot write file.");
 
     // A FIFO that is being read takes the export.
-    const int reader = open(fifo.fn_str(), O_RDONLY | O_NONBLOCK);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ASSERT_TRUE(parser.OpenOutFile(fifo, type));
     EXPECT_TRUE(parser.ExportData());

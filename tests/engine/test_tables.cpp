@@ -4,7 +4,11 @@
 #include "testutil.h"
 
 #include <gtest/gtest.h>
-#include <wx/filefn.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +26,7 @@ struct LoadedTables {
     }
 };
 
-const CodeMapItem* Only(const CodeMapTable& table, const wxString& section)
+const CodeMapItem* Only(const CodeMapTable& table, const std::string& section)
 {
     const CodeMapSection* s = table.GetSection(section);
     return s && s->GetCount() == 1 ? s->Item(0) : nullptr;
@@ -101,7 +105,7 @@ TEST(CodeTableFiles, LineKindsAndSections)
                    "81,GO\n",
                    "[]\n[Screen]\n41,'A'\n[a,b]]\n42,'B'\n");
     ASSERT_TRUE(t.ok);
-    wxArrayString basic, chars;
+    std::vector<std::string> basic, chars;
     t.parser.GetBasicTypes(basic);
     t.parser.GetCharTypes(chars);
     ASSERT_EQ(3u, basic.size());
@@ -137,14 +141,14 @@ TEST(CodeTableFiles, EncodingsByteOrderMarksAndFallback)
     struct Case {
         const char* name;
         std::string bytes;
-        wxString text;
+        std::string text;   // UTF-8
     };
     const Case cases[] = {
-        {"UTF-8", utf8Table, wxString::FromUTF8("\xE2\x86\x91")},
-        {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8Table, wxString::FromUTF8("\xE2\x86\x91")},
-        {"UTF-16 LE with mark", utf16le, wxString::FromUTF8("\xE2\x86\x91")},
-        {"UTF-32 BE with mark", utf32be, wxString::FromUTF8("\xE2\x86\x91")},
-        {"ISO-8859-1", "[Screen]\n5E,'\xA5'\n", wxString(wxUniChar(0xA5))},
+        {"UTF-8", utf8Table, "\xE2\x86\x91"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8Table, "\xE2\x86\x91"},
+        {"UTF-16 LE with mark", utf16le, "\xE2\x86\x91"},
+        {"UTF-32 BE with mark", utf32be, "\xE2\x86\x91"},
+        {"ISO-8859-1", "[Screen]\n5E,'\xA5'\n", "\xC2\xA5"},
     };
     for (const Case& c : cases) {
         LoadedTables t("[]\n", c.bytes);
@@ -186,7 +190,7 @@ TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
     };
     for (const Case& c : cases) {
         testutil::TempDir dir;
-        wxMkdir(dir.Path() + "data");
+        mkdir((dir.Path() + "data").c_str(), 0700);
         if (c.writeChar)
             testutil::WriteFile(dir.Path() + "data/char_code.dat", c.charContent);
         if (c.writeBasic)
@@ -197,7 +201,7 @@ TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
         ASSERT_EQ(1u, capture.Messages().size()) << c.message;
         EXPECT_EQ("Error", capture.Messages()[0].caption);
         EXPECT_EQ(c.message, capture.Messages()[0].message);
-        wxArrayString basic;
+        std::vector<std::string> basic;
         parser.GetBasicTypes(basic);
         EXPECT_TRUE(basic.empty()) << "the BASIC table is not loaded after a failure";
     }
@@ -236,10 +240,10 @@ TEST(Parse, HexStrToBytes)
 TEST(Parse, NewParserDefaultsAndAccessors)
 {
     Parse parser("");
-    EXPECT_EQ(0, parser.NewLineAscii);
-    EXPECT_EQ(1, parser.NewLineUtf8);
-    EXPECT_FALSE(parser.IncludeBOM);
-    EXPECT_EQ(2, parser.StartAddr);
+    EXPECT_EQ(0, parser.settings.NewLineAscii);
+    EXPECT_EQ(1, parser.settings.NewLineUtf8);
+    EXPECT_FALSE(parser.settings.IncludeBOM);
+    EXPECT_EQ(2, parser.settings.StartAddr);
     EXPECT_FALSE(parser.IsOpenedDataFile());
     parser.CloseDataFile();
     EXPECT_FALSE(parser.IsOpenedDataFile());
@@ -253,8 +257,7 @@ TEST(Parse, NewParserDefaultsAndAccessors)
     EXPECT_EQ("\r", nl_chr[0]);
     EXPECT_EQ("\r\n", nl_chr[2]);
 
-    wxArrayString lines;
-    lines.Add("kept");
+    TextLines lines = {"kept"};
     parser.GetParsedData(lines);
     EXPECT_EQ(1u, lines.size()) << "GetParsedData appends and never clears";
 }
@@ -266,7 +269,7 @@ TEST(Parse, TablesFromAnotherFolder)
     Parse parser("/nonexistent/");
     parser.SetTableFolder(dir.Path() + "data");
     ASSERT_TRUE(parser.Init());
-    wxArrayString basic;
+    std::vector<std::string> basic;
     parser.GetBasicTypes(basic);
     EXPECT_EQ(2u, basic.size());
 }
@@ -276,7 +279,7 @@ TEST(Parse, ShippedTablesLoad)
     testutil::MessageCapture capture;
     Parse parser(testutil::AppDir());
     ASSERT_TRUE(parser.Init());
-    wxArrayString basic, chars;
+    std::vector<std::string> basic, chars;
     parser.GetBasicTypes(basic);
     parser.GetCharTypes(chars);
     EXPECT_FALSE(basic.empty());

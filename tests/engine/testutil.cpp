@@ -1,12 +1,12 @@
 // Helpers shared by the engine tests (see testutil.h).
 #include "testutil.h"
 
-#include <wx/dir.h>
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace testutil {
 
@@ -18,39 +18,39 @@ std::string Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-std::string ReadFile(const wxString& path)
+std::string ReadFile(const std::string& path)
 {
-    wxFile file(path);
-    if (!file.IsOpened())
-        throw std::runtime_error("cannot open " + path.ToStdString());
-    std::string bytes(static_cast<size_t>(file.Length()), '\0');
-    if (!bytes.empty() && file.Read(&bytes[0], bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("cannot read " + path.ToStdString());
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw std::runtime_error("cannot read " + path);
     return bytes;
 }
 
-void WriteFile(const wxString& path, const std::string& bytes)
+void WriteFile(const std::string& path, const std::string& bytes)
 {
-    wxFile file(path, wxFile::write);
-    if (!file.IsOpened() || file.Write(bytes.data(), bytes.size()) != bytes.size())
-        throw std::runtime_error("cannot write " + path.ToStdString());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
+        throw std::runtime_error("cannot write " + path);
 }
 
 TempDir::TempDir()
 {
-    wxString base = wxFileName::CreateTempFileName("tokenar-test-");
-    wxRemoveFile(base);
-    if (!wxMkdir(base))
-        throw std::runtime_error("cannot create a temporary folder");
-    path = base + wxFileName::GetPathSeparator();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tokenar-test-XXXXXX").string();
+    if (!mkdtemp(&pattern[0]))
+        throw std::runtime_error("cannot create a temporary folder like " + pattern);
+    path = pattern + '/';
 }
 
 TempDir::~TempDir()
 {
-    wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
-wxString TempDir::Write(const wxString& name, const std::string& bytes) const
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const
 {
     WriteFile(File(name), bytes);
     return File(name);
@@ -58,17 +58,17 @@ wxString TempDir::Write(const wxString& name, const std::string& bytes) const
 
 void TempDir::WriteTables(const std::string& basicCode, const std::string& charCode) const
 {
-    wxMkdir(path + "data");
+    std::filesystem::create_directory(path + "data");
     WriteFile(path + "data/basic_code.dat", basicCode);
     WriteFile(path + "data/char_code.dat", charCode);
 }
 
 MessageCapture::MessageCapture()
 {
-    previous = SetPsErrPresenter(
-        [this](wxWindow*, enumPsErrType type, const wxString& caption, const wxString& message) {
-            shown.push_back({type, caption, message});
-        });
+    previous = SetPsErrPresenter([this](enumPsErrType type, enumPsErrCode code, const std::string& caption,
+                                        const std::string& message) {
+        shown.push_back({type, code, caption, message});
+    });
 }
 
 MessageCapture::~MessageCapture()

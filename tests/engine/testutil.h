@@ -1,25 +1,27 @@
-// Helpers shared by the engine tests: temporary folders with small files, captured messages,
-// and the paths of the shipped tables and the corpus of real programs.
+// Helpers shared by the engine tests (and compiled into the window tests too): temporary folders with small
+// files, captured messages, and the paths of the shipped tables and the corpus of real programs.
 #pragma once
 
 #include "errorinfo.h"
 
-#include <wx/string.h>
-
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace testutil {
 
-// Folder that holds data/basic_code.dat and data/char_code.dat as built (the application folder).
-inline wxString AppDir() { return wxString::FromUTF8(TOKENAR_APP_DIR); }
+// Folder that holds data/basic_code.dat and data/char_code.dat as built (the application folder); ends
+// with '/'.
+inline std::string AppDir() { return TOKENAR_APP_DIR; }
 // Folder of the real tokenised programs with their listings.
 inline std::string CorpusDir() { return TOKENAR_CORPUS_DIR; }
 
 // Bytes from a list of numbers, for fixtures written as {0xFF, 0xFF, 0xFF, ...}.
 std::string Bytes(std::initializer_list<int> values);
-std::string ReadFile(const wxString& path);
-void WriteFile(const wxString& path, const std::string& bytes);
+// The whole file; throws std::runtime_error naming the file when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Creates or replaces the file; throws std::runtime_error naming the file when it cannot be written.
+void WriteFile(const std::string& path, const std::string& bytes);
 
 // A fresh folder below the system's temporary folder, removed with everything in it on destruction.
 class TempDir {
@@ -29,15 +31,16 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const wxString& Path() const { return path; }   // ends with a separator
-    wxString File(const wxString& name) const { return path + name; }
-    wxString Write(const wxString& name, const std::string& bytes) const;
+    const std::string& Path() const { return path; }   // ends with '/'
+    std::string File(const std::string& name) const { return path + name; }
+    // Writes the file `name` in this folder and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
 
     // Makes this folder an application folder whose data/ holds the given tables.
     void WriteTables(const std::string& basicCode, const std::string& charCode) const;
 
 private:
-    wxString path;
+    std::string path;
 };
 
 // Captures every message the engine shows while it lives, instead of showing it.
@@ -45,8 +48,9 @@ class MessageCapture {
 public:
     struct Shown {
         enumPsErrType type;
-        wxString caption;
-        wxString message;
+        enumPsErrCode code;
+        std::string caption;
+        std::string message;
     };
 
     MessageCapture();

@@ -47,6 +47,7 @@ std::string TokenisedBlockProgram()
 bool TestApp::OnInit()
 {
     SetAppName("tokenar");
+    ConnectEngineMessages();
     // Each test destroys its frames itself; there is no main loop to end.
     SetExitOnFrameDelete(false);
     return true;
@@ -79,14 +80,14 @@ Answer<wxFileDialog> AnswerFileDialog(const FileDialogAnswer& expected)
 {
     return Answer<wxFileDialog>([expected](wxFileDialog* dialog) {
         EXPECT_EQ(expected.title, dialog->GetMessage());
-        EXPECT_EQ(expected.directory, dialog->GetDirectory());
-        EXPECT_EQ(expected.fileName, dialog->GetFilename());
+        EXPECT_EQ(PathName(expected.directory), dialog->GetDirectory());
+        EXPECT_EQ(PathName(expected.fileName), dialog->GetFilename());
         EXPECT_EQ(expected.wildcard, dialog->GetWildcard());
         EXPECT_EQ(expected.style, dialog->GetWindowStyle() & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT |
                                                               wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE));
         if (expected.chosenPath.empty())
             return static_cast<int>(wxID_CANCEL);
-        return Choose(dialog, expected.chosenPath);
+        return Choose(dialog, PathName(expected.chosenPath));
     });
 }
 
@@ -114,7 +115,7 @@ void WindowTest::TearDown()
 
 bool WindowTest::StartWindow()
 {
-    App().SetAppPath(AppFolder() + "tokenar");
+    App().SetAppPath(PathName(AppFolder() + "tokenar"));
     App().LoadSettings();
     const bool started = App().CreateMainWindow();
     frame = dynamic_cast<TokenarFrame*>(App().GetTopWindow());
@@ -135,7 +136,7 @@ std::string WindowTest::MessageList() const
 {
     std::string list;
     for (const auto& shown : Messages())
-        list += (shown.caption + ": " + shown.message + "\n").utf8_str().data();
+        list += shown.caption + ": " + shown.message + "\n";
     return list;
 }
 
@@ -164,10 +165,10 @@ bool WindowTest::MenuEnabled(int id) const
     return frame->GetMenuBar()->IsEnabled(id);
 }
 
-void WindowTest::OpenByDialog(const wxString& path)
+void WindowTest::OpenByDialog(const std::string& path)
 {
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN),
-                  (Answer<wxFileDialog>([path](wxFileDialog* dialog) { return Choose(dialog, path); })));
+                  (Answer<wxFileDialog>([path](wxFileDialog* dialog) { return Choose(dialog, PathName(path)); })));
 }
 
 void WindowTest::SendMenu(int id)
@@ -205,11 +206,14 @@ void WindowTest::ClickButton(int id)
     button->ProcessWindowEvent(event);
 }
 
-void WindowTest::Drop(int controlId, const wxArrayString& paths)
+void WindowTest::Drop(int controlId, const std::vector<std::string>& paths)
 {
     auto* target = dynamic_cast<wxFileDropTarget*>(Panel()->FindWindow(controlId)->GetDropTarget());
     ASSERT_NE(nullptr, target);
-    EXPECT_TRUE(target->OnDropFiles(0, 0, paths));
+    wxArrayString names;
+    for (const std::string& path : paths)
+        names.push_back(PathName(path));
+    EXPECT_TRUE(target->OnDropFiles(0, 0, names));
 }
 
 }  // namespace guitest

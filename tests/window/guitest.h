@@ -3,6 +3,7 @@
 #pragma once
 
 #include "testutil.h"
+#include "textconv.h"
 #include "tokenar.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,15 @@ private:
     std::function<int(T*)> answer;
 };
 
-// What a file dialog is expected to offer, and what the user picks in it.
+// What a file dialog is expected to offer, and what the user picks in it; folders and files are named by
+// their bytes, as the engine and the test's folders name them.
 struct FileDialogAnswer {
     wxString title;
-    wxString directory;
-    wxString fileName;
+    std::string directory;
+    std::string fileName;
     wxString wildcard;
     long style;
-    wxString chosenPath;   // empty: the user cancels
+    std::string chosenPath;   // empty: the user cancels
 };
 Answer<wxFileDialog> AnswerFileDialog(const FileDialogAnswer& expected);
 // Picks `path` in a file dialog (in an open dialog the file must exist) and returns OK.
@@ -81,7 +83,7 @@ protected:
     // Starts the main window on the application folder as the program does; false when its Init failed.
     bool StartWindow();
     // The application folder, ending with a separator.
-    virtual wxString AppFolder() const { return appDir.Path(); }
+    virtual std::string AppFolder() const { return appDir.Path(); }
     // Destroys the main window as closing it does; its settings go back into the Config.
     void CloseWindow();
 
@@ -94,12 +96,12 @@ protected:
     bool MenuEnabled(int id) const;
 
     // The user's actions.
-    void OpenByDialog(const wxString& path);
+    void OpenByDialog(const std::string& path);
     void SendMenu(int id);
     void ChooseListItem(int id, int index);
     void ClickRadio(int id);
     void ClickButton(int id);
-    void Drop(int controlId, const wxArrayString& paths);
+    void Drop(int controlId, const std::vector<std::string>& paths);
 
     const std::vector<testutil::MessageCapture::Shown>& Messages() const { return messages->Messages(); }
     // The messages shown so far, one a line, for failure reports.

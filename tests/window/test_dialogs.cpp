@@ -88,7 +88,7 @@ TEST_F(DialogTest, CharacterTypeDialogReturnsTheUntranslatedNameOfTheChoice)
     EXPECT_FALSE(box.HasFlag(wxCLOSE_BOX));
     EXPECT_EQ(nullptr, box.FindWindow(wxID_CANCEL));
 
-    box.AddCharType(Strings({"First", "Second", "Third"}));
+    box.AddCharType({"First", "Second", "Third"});
     auto* types = wxDynamicCast(box.FindWindow(1), wxComboBox);
     EXPECT_EQ(0, types->GetSelection());
     EXPECT_EQ("First", box.GetCharType());
@@ -110,7 +110,7 @@ TEST_F(DialogTest, ConfigureKeepsFourStartAddressesAndLeavesRowsWithBadValuesAlo
 {
     ConfigBox box(owner, 10);
     const int addresses[] = {0x0768, 0x0B68, 0x2768, 0x4768};
-    box.StartAddr = 7;
+    box.Output.StartAddr = 7;
     box.AddStartAddrItems(addresses, 4);
     box.AddStartAddrItems(addresses, 0);
     box.AddStartAddrItems(addresses, 4);
@@ -118,15 +118,15 @@ TEST_F(DialogTest, ConfigureKeepsFourStartAddressesAndLeavesRowsWithBadValuesAlo
     EXPECT_EQ(Strings({"&H0768", "&H0B68", "&H2768", "&H4768"}), list->GetStrings());
     EXPECT_EQ(0, list->GetSelection());
 
-    box.NewLineAscii = 2;
-    box.NewLineUtf8 = 1;
+    box.Output.NewLineAscii = 2;
+    box.Output.NewLineUtf8 = 1;
     box.init_dialog();
-    box.NewLineAscii = 5;
-    box.NewLineUtf8 = -1;
+    box.Output.NewLineAscii = 5;
+    box.Output.NewLineUtf8 = -1;
     box.init_dialog();   // out of range: the rows keep CR+LF and LF
     box.term_dialog();
-    EXPECT_EQ(2, box.NewLineAscii);
-    EXPECT_EQ(1, box.NewLineUtf8);
+    EXPECT_EQ(2, box.Output.NewLineAscii);
+    EXPECT_EQ(1, box.Output.NewLineUtf8);
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ class OpenedFile : public WindowTest, public testing::WithParamInterface<OpenCas
 TEST_P(OpenedFile, TitleMenusAndControlsFollowTheFileForm)
 {
     const OpenCase& c = GetParam();
-    const wxString path = files.Write(c.fileName, c.bytes);
+    const std::string path = files.Write(c.fileName, c.bytes);
     OpenByDialog(path);
 
     EXPECT_TRUE(Messages().empty()) << MessageList();
-    EXPECT_EQ("tokenar - " + path, Frame()->GetTitle());
-    EXPECT_EQ(path, TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
+    EXPECT_EQ("tokenar - " + PathName(path), Frame()->GetTitle());
+    EXPECT_EQ(PathName(path), TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ(c.text, Text());
 
     EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
@@ -200,27 +200,27 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 
 class RefusedFile : public WindowTest, public testing::WithParamInterface<RefusedCase> {
 protected:
-    wxString RefusedPath()
+    std::string RefusedPath()
     {
-        wxMkdir(files.File("other"));
+        wxMkdir(PathName(files.File("other")));
         return files.Write("other/refused.bas", GetParam().bytes);
     }
     // The file that was picked is gone when the program opens it.
-    void RemoveIfMissing(const wxString& path) const
+    void RemoveIfMissing(const std::string& path) const
     {
         if (GetParam().missing)
-            wxRemoveFile(path);
+            wxRemoveFile(PathName(path));
     }
 };
 
 TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
 {
-    const wxString first = files.Write("prog.bin", TokenisedProgram());
+    const std::string first = files.Write("prog.bin", TokenisedProgram());
     OpenByDialog(first);
-    const wxString refused = RefusedPath();
+    const std::string refused = RefusedPath();
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN),
                   (Answer<wxFileDialog>([this, &refused](wxFileDialog* dialog) {
-                      const int answer = Choose(dialog, refused);
+                      const int answer = Choose(dialog, PathName(refused));
                       RemoveIfMissing(refused);
                       return answer;
                   })));
@@ -228,8 +228,8 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ("Error", Messages()[0].caption);
     EXPECT_EQ(GetParam().message, Messages()[0].message);
-    EXPECT_EQ("tokenar - " + first, Frame()->GetTitle());
-    EXPECT_EQ(first, TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
+    EXPECT_EQ("tokenar - " + PathName(first), Frame()->GetTitle());
+    EXPECT_EQ(PathName(first), TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
     EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
     EXPECT_EQ(testutil::ReadFile(first), TokenisedProgram());
@@ -242,9 +242,9 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
 TEST_P(RefusedFile, ADropLeavesTheWindowWithoutAFile)
 {
     OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
-    const wxString refused = RefusedPath();
+    const std::string refused = RefusedPath();
     RemoveIfMissing(refused);
-    Drop(TokenarPanel::ID_TEXT_INFO, wxArrayString(1, &refused));
+    Drop(TokenarPanel::ID_TEXT_INFO, {refused});
 
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ(GetParam().message, Messages()[0].message);
@@ -259,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, testing::ValuesIn(refusedCases),
 
 TEST_F(WindowTest, ADroppedFolderOrUnreadableFileGetsOneMessageAndNoFileState)
 {
-    wxMkdir(files.File("folder"));
-    for (const wxString& path : {files.File("folder"), wxString("/proc/self/mem")}) {
+    wxMkdir(PathName(files.File("folder")));
+    for (const std::string& path : {files.File("folder"), std::string("/proc/self/mem")}) {
         OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
         const size_t before = Messages().size();
-        Drop(TokenarPanel::ID_FILE_NAME, wxArrayString(1, &path));
+        Drop(TokenarPanel::ID_FILE_NAME, {path});
         EXPECT_EQ(before + 1, Messages().size()) << path;
         EXPECT_EQ("tokenar", Frame()->GetTitle()) << path;
         EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile()) << path;
@@ -272,14 +272,12 @@ TEST_F(WindowTest, ADroppedFolderOrUnreadableFileGetsOneMessageAndNoFileState)
 
 TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
 {
-    const wxString first = files.Write("first.txt", "10 PRINT\n");
-    wxArrayString dropped;
-    dropped.push_back(first);
-    dropped.push_back(files.Write("second.bin", TokenisedProgram()));
-    dropped.push_back(files.Write("third.bas", "\x80\n"));
+    const std::string first = files.Write("first.txt", "10 PRINT\n");
+    const std::vector<std::string> dropped = {first, files.Write("second.bin", TokenisedProgram()),
+                                              files.Write("third.bas", "\x80\n")};
     for (int control : {TokenarPanel::ID_TEXT_INFO, TokenarPanel::ID_FILE_NAME}) {
         Drop(control, dropped);
-        EXPECT_EQ("tokenar - " + first, Frame()->GetTitle()) << control;
+        EXPECT_EQ("tokenar - " + PathName(first), Frame()->GetTitle()) << control;
         EXPECT_EQ("10 PRINT\n", Text()) << control;
     }
     EXPECT_TRUE(Messages().empty()) << MessageList();
@@ -287,10 +285,10 @@ TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
 
 TEST_F(WindowTest, AnEmptyDropChangesNothingAndOnlyTheTwoTextFieldsTakeDrops)
 {
-    const wxString path = files.Write("prog.bin", TokenisedProgram());
+    const std::string path = files.Write("prog.bin", TokenisedProgram());
     OpenByDialog(path);
-    Drop(TokenarPanel::ID_TEXT_INFO, wxArrayString());
-    EXPECT_EQ("tokenar - " + path, Frame()->GetTitle());
+    Drop(TokenarPanel::ID_TEXT_INFO, {});
+    EXPECT_EQ("tokenar - " + PathName(path), Frame()->GetTitle());
 
     for (int id = TokenarPanel::ID_BINARY; id <= TokenarPanel::ID_FONT_BUTTON; ++id)
         EXPECT_EQ(nullptr, Panel()->FindWindow(id)->GetDropTarget()) << id;
@@ -300,9 +298,9 @@ TEST_F(WindowTest, AnEmptyDropChangesNothingAndOnlyTheTwoTextFieldsTakeDrops)
 // Exports of the two-line program: 10 PRINT "HI" and 20 DEL.
 class Export : public WindowTest {
 protected:
-    wxString Open(const char* name, const std::string& bytes)
+    std::string Open(const char* name, const std::string& bytes)
     {
-        const wxString path = files.Write(name, bytes);
+        const std::string path = files.Write(name, bytes);
         OpenByDialog(path);
         return path;
     }
@@ -397,13 +395,13 @@ TEST_F(Export, WithNoFileOpenNothingIsAsked)
 
 TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
 {
-    const wxString input = Open("prog.bin", TokenisedProgram());
-    wxMkdir(files.File("sub"));
-    wxMkdir(files.File("gone"));
-    ASSERT_EQ(0, wxExecute("ln -s '" + input + "' '" + files.File("symlink.bin") + "'", wxEXEC_SYNC));
-    ASSERT_EQ(0, wxExecute("ln '" + input + "' '" + files.File("hardlink.bin") + "'", wxEXEC_SYNC));
+    const std::string input = Open("prog.bin", TokenisedProgram());
+    wxMkdir(PathName(files.File("sub")));
+    wxMkdir(PathName(files.File("gone")));
+    ASSERT_EQ(0, wxExecute(PathName("ln -s '" + input + "' '" + files.File("symlink.bin") + "'"), wxEXEC_SYNC));
+    ASSERT_EQ(0, wxExecute(PathName("ln '" + input + "' '" + files.File("hardlink.bin") + "'"), wxEXEC_SYNC));
     const struct {
-        wxString target;
+        std::string target;
         bool removeFolderAfterChoosing;
         const char* message;
     } targets[] = {
@@ -416,9 +414,9 @@ TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
     for (const auto& t : targets) {
         const size_t before = Messages().size();
         wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), (Answer<wxFileDialog>([&](wxFileDialog* dialog) {
-                          const int answer = Choose(dialog, t.target);
+                          const int answer = Choose(dialog, PathName(t.target));
                           if (t.removeFolderAfterChoosing)
-                              wxRmdir(files.File("gone"));
+                              wxRmdir(PathName(files.File("gone")));
                           return answer;
                       })));
         ASSERT_EQ(before + 1, Messages().size()) << t.target << "\n" << MessageList();
@@ -433,15 +431,15 @@ TEST_F(Export, CancellingTheExportDialogWritesNothing)
 {
     Open("prog.bin", TokenisedProgram());
     ExportTo(TokenarFrame::IDM_EXPORT_ASCII, {"Export file", files.Path(), "prog.bas", asciiWildcard, saveStyle, ""});
-    EXPECT_FALSE(wxFileName::FileExists(files.File("prog.bas")));
+    EXPECT_FALSE(wxFileName::FileExists(PathName(files.File("prog.bas"))));
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
 }
 
 TEST_F(Export, AFileReplacedOnDiskWhileOpenIsStillReadFromTheOpenedOne)
 {
-    const wxString input = Open("block.txt", "10 PRINT \"\xE2\x96\x88\"\n");
-    const wxString replacement = files.Write("new.txt", "99 REM REPLACED\n");
-    ASSERT_TRUE(wxRenameFile(replacement, input));
+    const std::string input = Open("block.txt", "10 PRINT \"\xE2\x96\x88\"\n");
+    const std::string replacement = files.Write("new.txt", "99 REM REPLACED\n");
+    ASSERT_TRUE(wxRenameFile(PathName(replacement), PathName(input)));
 
     ChooseListItem(TokenarPanel::ID_DISP_CHAR_TYPE, 1);
     EXPECT_EQ("10 PRINT \"" + blockB + "\"\n", Text());
@@ -469,9 +467,9 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                       addresses->SetSelection(0);
                       return static_cast<int>(wxID_CANCEL);
                   })));
-    EXPECT_EQ(0, parser->NewLineAscii);
-    EXPECT_FALSE(parser->IncludeBOM);
-    EXPECT_EQ(2, parser->StartAddr);
+    EXPECT_EQ(0, parser->settings.NewLineAscii);
+    EXPECT_FALSE(parser->settings.IncludeBOM);
+    EXPECT_EQ(2, parser->settings.StartAddr);
 
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(1), wxRadioButton)->GetValue());
@@ -483,10 +481,10 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                       wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(3);
                       return static_cast<int>(wxID_OK);
                   })));
-    EXPECT_EQ(0, parser->NewLineAscii);
-    EXPECT_EQ(2, parser->NewLineUtf8);
-    EXPECT_TRUE(parser->IncludeBOM);
-    EXPECT_EQ(3, parser->StartAddr);
+    EXPECT_EQ(0, parser->settings.NewLineAscii);
+    EXPECT_EQ(2, parser->settings.NewLineUtf8);
+    EXPECT_TRUE(parser->settings.IncludeBOM);
+    EXPECT_EQ(3, parser->settings.StartAddr);
 }
 
 TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
@@ -516,10 +514,10 @@ TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
 
 TEST_F(WindowTest, ExitClosesTheFileAndHandsTheSettingsBack)
 {
-    wxMkdir(files.File("progs"));
+    wxMkdir(PathName(files.File("progs")));
     OpenByDialog(files.Write("progs/prog.bin", TokenisedProgram()));
-    Frame()->GetParser()->NewLineUtf8 = 2;
-    Frame()->GetParser()->IncludeBOM = true;
+    Frame()->GetParser()->settings.NewLineUtf8 = 2;
+    Frame()->GetParser()->settings.IncludeBOM = true;
     SendMenu(wxID_EXIT);
     EXPECT_EQ("tokenar", Frame()->GetTitle());
     EXPECT_TRUE(wxPendingDelete.Member(Frame()));
@@ -527,11 +525,11 @@ TEST_F(WindowTest, ExitClosesTheFileAndHandsTheSettingsBack)
     frame = nullptr;
 
     const Config* config = App().GetConfig();
-    EXPECT_EQ(files.File("progs/"), config->Path);
-    EXPECT_EQ(0, config->NewLineAscii);
-    EXPECT_EQ(2, config->NewLineUtf8);
-    EXPECT_TRUE(config->IncludeBOM);
-    EXPECT_EQ(2, config->StartAddr);
+    EXPECT_EQ(PathName(files.File("progs/")), config->Path);
+    EXPECT_EQ(0, config->Output.NewLineAscii);
+    EXPECT_EQ(2, config->Output.NewLineUtf8);
+    EXPECT_TRUE(config->Output.IncludeBOM);
+    EXPECT_EQ(2, config->Output.StartAddr);
 }
 
 // The window's presenter shows each engine message in a message box of its own kind.
@@ -554,8 +552,8 @@ TEST_F(WindowTest, EngineMessagesAppearInMessageBoxes)
     }
 
     // The same box through the engine, as the program installs it.
-    const PsErrPresenter capture = SetPsErrPresenter(ShowPsErrMessageBox);
-    wxTEST_DIALOG(Frame()->OpenDataFile(files.File("missing.bas")),
+    const PsErrPresenter capture = SetPsErrPresenter(PresentPsErr);
+    wxTEST_DIALOG(Frame()->OpenDataFile(PathName(files.File("missing.bas"))),
                   (Answer<wxMessageDialog>([](wxMessageDialog* box) {
                       EXPECT_EQ("Error", box->GetCaption());
                       EXPECT_EQ("File not found.", box->GetMessage());

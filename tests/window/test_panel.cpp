@@ -110,7 +110,7 @@ TEST_F(MainPanel, TheFormButtonsAndCharacterTypeReadATextFileAgain)
 
 TEST_F(MainPanel, ChoicesThatThereIsNothingToConvertForLeaveTheTextAlone)
 {
-    Panel()->SetTextInfo("Screen A", Strings({"kept"}));
+    Panel()->SetTextInfo("Screen A", TextLines{"kept"});
     ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 1);
     ChooseListItem(TokenarPanel::ID_DISP_CHAR_TYPE, 1);
     EXPECT_EQ("kept\n", Text());
@@ -124,10 +124,10 @@ TEST_F(MainPanel, ChoicesThatThereIsNothingToConvertForLeaveTheTextAlone)
 
 TEST_F(MainPanel, TheTextAreaShowsEachLineFollowedByALineBreak)
 {
-    Panel()->SetTextInfo("Screen B", Strings({"a", "b", "c"}));
+    Panel()->SetTextInfo("Screen B", TextLines{"a", "b", "c"});
     EXPECT_EQ("a\nb\nc\n", Text());
     EXPECT_EQ("Screen B", List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetStringSelection());
-    Panel()->SetTextInfo("No such type", wxArrayString());
+    Panel()->SetTextInfo("No such type", TextLines());
     EXPECT_EQ("", Text());
     EXPECT_EQ("Screen A", List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetStringSelection());
 }

@@ -39,10 +39,10 @@ const Settings defaults = {"", 0, 1, false, 2, "", 10};
 void ExpectSettings(const Settings& expected, const Config& config)
 {
     EXPECT_EQ(expected.path, config.Path);
-    EXPECT_EQ(expected.newLineAscii, config.NewLineAscii);
-    EXPECT_EQ(expected.newLineUtf8, config.NewLineUtf8);
-    EXPECT_EQ(expected.includeBom, config.IncludeBOM);
-    EXPECT_EQ(expected.startAddr, config.StartAddr);
+    EXPECT_EQ(expected.newLineAscii, config.Output.NewLineAscii);
+    EXPECT_EQ(expected.newLineUtf8, config.Output.NewLineUtf8);
+    EXPECT_EQ(expected.includeBom, config.Output.IncludeBOM);
+    EXPECT_EQ(expected.startAddr, config.Output.StartAddr);
     EXPECT_EQ(expected.fontName, config.FontName);
     EXPECT_EQ(expected.fontSize, config.FontSize);
 }
@@ -81,9 +81,9 @@ class SettingsLoad : public testing::TestWithParam<LoadCase> {};
 TEST_P(SettingsLoad, KeepsDefaultsForWhatIsMissingOrOutOfRange)
 {
     const testutil::TempDir dir;
-    const wxString file = dir.Write("tokenar.ini", GetParam().fileText);
+    const std::string file = dir.Write("tokenar.ini", GetParam().fileText);
     Config config;
-    config.Load(file);
+    config.Load(PathName(file));
     ExpectSettings(GetParam().expected, config);
 }
 
@@ -99,7 +99,7 @@ TEST(Settings, MissingFileKeepsDefaultsAndTheFirstSaveWritesAllSevenKeysInOrder)
 {
     const testutil::TempDir dir;
     Config config;
-    config.Load(dir.File("tokenar.ini"));
+    config.Load(PathName(dir.File("tokenar.ini")));
     ExpectSettings(defaults, config);
     config.Save();
     EXPECT_EQ("Path=\nNewLineAscii=0\nNewLineUtf8=1\nIncludeBOM=0\nStartAddr=2\nFontName=\nFontSize=10\n",
@@ -109,10 +109,10 @@ TEST(Settings, MissingFileKeepsDefaultsAndTheFirstSaveWritesAllSevenKeysInOrder)
 TEST(Settings, SaveKeepsUnrelatedLinesAndGroupsAndNormalisesTheFlag)
 {
     const testutil::TempDir dir;
-    const wxString file = dir.Write("tokenar.ini", "; written by hand\nColour=blue\nIncludeBOM=2\nNewLineAscii=9\n"
+    const std::string file = dir.Write("tokenar.ini", "; written by hand\nColour=blue\nIncludeBOM=2\nNewLineAscii=9\n"
                                                    "[Recent]\nFile1=/tmp/a.bas\n");
     Config config;
-    config.Load(file);
+    config.Load(PathName(file));
     config.FontName = "Monospace";
     config.Save();
 
@@ -121,17 +121,17 @@ TEST(Settings, SaveKeepsUnrelatedLinesAndGroupsAndNormalisesTheFlag)
                              "FontName=Monospace\n", "[Recent]\nFile1=/tmp/a.bas\n"})
         EXPECT_NE(std::string::npos, saved.find(line)) << line << " missing from:\n" << saved;
     Config reread;
-    reread.Load(file);
+    reread.Load(PathName(file));
     ExpectSettings({"", 0, 1, true, 2, "Monospace", 10}, reread);
 }
 
 TEST(Settings, WithoutAFileNameNothingIsReadOrWritten)
 {
     Config config;
-    config.NewLineAscii = 2;
+    config.Output.NewLineAscii = 2;
     config.Load();
     config.Save();
-    EXPECT_EQ(2, config.NewLineAscii);
+    EXPECT_EQ(2, config.Output.NewLineAscii);
     EXPECT_FALSE(wxFileName::FileExists("tokenar.ini"));
 }
 
@@ -139,9 +139,9 @@ TEST(Settings, AFileThatCannotBeWrittenIsLeftAloneWithoutAMessage)
 {
     const testutil::TempDir dir;
     Config config;
-    config.Load(dir.File("missing-folder/tokenar.ini"));
+    config.Load(PathName(dir.File("missing-folder/tokenar.ini")));
     config.Save();   // the toolkit's complaint would fail the test through the log
-    EXPECT_FALSE(wxFileName::DirExists(dir.File("missing-folder")));
+    EXPECT_FALSE(wxFileName::DirExists(PathName(dir.File("missing-folder"))));
 }
 
 // Starts without opening the window, so that each test writes its settings first.
@@ -153,13 +153,13 @@ protected:
         *App().GetConfig() = Config();
         messages = std::make_unique<testutil::MessageCapture>();
     }
-    wxString IniFile() const { return appDir.File("tokenar.ini"); }
+    std::string IniFile() const { return appDir.File("tokenar.ini"); }
 };
 
 TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedLinesKept)
 {
     testutil::WriteFile(IniFile(), "# my notes\nTheme=dark\n"
-                                   "Path=" + files.Path().ToStdString() + "\nNewLineAscii=2\nNewLineUtf8=0\n"
+                                   "Path=" + files.Path() + "\nNewLineAscii=2\nNewLineUtf8=0\n"
                                    "IncludeBOM=1\nStartAddr=7\nFontName=DejaVu Sans Mono\nFontSize=12\n"
                                    "[Window]\nWidth=800\n");
     ASSERT_TRUE(StartWindow());
@@ -183,7 +183,7 @@ TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedL
 
     const std::string saved = testutil::ReadFile(IniFile());
     for (const std::string& line : {std::string("# my notes\n"), std::string("Theme=dark\n"),
-                                    "Path=" + files.Path().ToStdString() + "\n", std::string("NewLineAscii=2\n"),
+                                    "Path=" + files.Path() + "\n", std::string("NewLineAscii=2\n"),
                                     std::string("NewLineUtf8=0\n"), std::string("IncludeBOM=1\n"),
                                     std::string("StartAddr=3\n"), std::string("FontName=DejaVu Sans Mono\n"),
                                     std::string("FontSize=12\n"), std::string("[Window]\nWidth=800\n")})
@@ -200,7 +200,7 @@ TEST_F(SettingsRoundTrip, AnEmptyFontNameIsSavedAsTheFontTheTextAreaGot)
     App().OnExit();
 
     Config saved;
-    saved.Load(IniFile());
+    saved.Load(PathName(IniFile()));
     EXPECT_FALSE(saved.FontName.empty());
     EXPECT_EQ(fontShown, saved.FontName + wxString::Format(" (%dpt)", saved.FontSize));
 }
@@ -246,9 +246,9 @@ class MissingTable : public SettingsRoundTrip, public testing::WithParamInterfac
 
 TEST_P(MissingTable, StartFailsAfterOneMessageNamingTheFile)
 {
-    wxRemoveFile(appDir.File("data/basic_code.dat"));
+    wxRemoveFile(PathName(appDir.File("data/basic_code.dat")));
     if (!GetParam().withCharTable)
-        wxRemoveFile(appDir.File("data/char_code.dat"));
+        wxRemoveFile(PathName(appDir.File("data/char_code.dat")));
 
     EXPECT_FALSE(StartWindow());
     ASSERT_EQ(1u, Messages().size()) << MessageList();
@@ -284,27 +284,30 @@ protected:
         wxTranslations::Set(new wxTranslations);   // back to the untranslated texts
         wxSetWorkingDirectory(startFolder);
         for (const testutil::TempDir* folder : {&SharedApp(), &SharedWork()})
-            wxFileName::Rmdir(folder->File("lang"), wxPATH_RMDIR_RECURSIVE);
+            wxFileName::Rmdir(PathName(folder->File("lang")), wxPATH_RMDIR_RECURSIVE);
     }
-    wxString AppFolder() const override { return SharedApp().Path(); }
+    std::string AppFolder() const override { return SharedApp().Path(); }
 
-    // Writes lang/fr/tokenar.mo below `folder`, translating "&Open..." to `open` and "Screen B".
-    static void WriteCatalog(const wxString& folder, const char* open)
+    // Writes lang/fr/tokenar.mo below `folder`, translating "&Open..." to `open`, "Screen B", and the
+    // engine's caption "Error" and message "File not found.".
+    static void WriteCatalog(const std::string& folder, const char* open)
     {
-        wxFileName::Mkdir(folder + "lang/fr", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const wxString po = folder + "lang/fr/tokenar.po";
+        wxFileName::Mkdir(PathName(folder + "lang/fr"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const std::string po = folder + "lang/fr/tokenar.po";
         testutil::WriteFile(po, std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                                             "msgid \"&Open...\"\nmsgstr \"") + open + "\"\n\n"
-                                "msgid \"Screen B\"\nmsgstr \"\xC3\x89" "cran B\"\n");
-        ASSERT_EQ(0, wxExecute("msgfmt -o '" + folder + "lang/fr/tokenar.mo' '" + po + "'", wxEXEC_SYNC));
+                                "msgid \"Screen B\"\nmsgstr \"\xC3\x89" "cran B\"\n\n"
+                                "msgid \"Error\"\nmsgstr \"Erreur\"\n\n"
+                                "msgid \"File not found.\"\nmsgstr \"Fichier introuvable.\"\n");
+        ASSERT_EQ(0, wxExecute(PathName("msgfmt -o '" + folder + "lang/fr/tokenar.mo' '" + po + "'"), wxEXEC_SYNC));
     }
 
     // Starts the window in French with the catalogs that the folders hold; returns the Open item's label.
     wxString StartInFrench()
     {
-        wxSetWorkingDirectory(SharedWork().Path());
+        wxSetWorkingDirectory(PathName(SharedWork().Path()));
         wxTranslations::Get()->SetLanguage("fr");
-        App().SetAppPath(AppFolder() + "tokenar");
+        App().SetAppPath(PathName(AppFolder() + "tokenar"));
         App().AddCatalogs();
         EXPECT_TRUE(StartWindow());
         return Frame()->GetMenuBar()->GetLabel(TokenarFrame::IDM_OPEN);
@@ -338,13 +341,24 @@ TEST_F(Catalogs, ListsShowTranslatedTypesWhileConversionsUseTheirNames)
     EXPECT_EQ("Screen B", Frame()->GetParser()->GetParsedDataTypePtr()->GetCharType());
 }
 
+TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)
+{
+    WriteCatalog(SharedApp().Path(), "&Ouvrir...");
+    StartInFrench();
+    Frame()->OpenDataFile(PathName(files.File("missing.bas")));
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ("Erreur", Messages()[0].caption);
+    EXPECT_EQ("Fichier introuvable.", Messages()[0].message);
+}
+
 // The built program, started from a folder of its own through a link, so that its application folder
 // (and with it data/ and tokenar.ini) is that folder.
 class WindowProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%s' '%s'", TOKENAR_WINDOW_PATH, folder.File("tokenar")),
+        ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%s' '%s'", TOKENAR_WINDOW_PATH,
+                                                PathName(folder.File("tokenar"))),
                                wxEXEC_SYNC));
     }
 
@@ -353,15 +367,16 @@ protected:
     {
         const wxString command = wxString::Format(
             "cd '%s' && (timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
-            folder.Path(), arguments);
+            PathName(folder.Path()), arguments);
         ASSERT_EQ(0, std::system(command.utf8_str().data()));
     }
 
     // The exit status, or -1 when the program has not ended within 30 seconds.
     int ExitStatus() const
     {
-        const wxString file = folder.File("status.txt");
-        if (!WaitFor([&] { return wxFileName::FileExists(file) && wxFileName::GetSize(file) > 0; }, 30))
+        const std::string file = folder.File("status.txt");
+        if (!WaitFor([&] { return wxFileName::FileExists(PathName(file)) && wxFileName::GetSize(PathName(file)) > 0; },
+                     30))
             return -1;
         return std::atoi(testutil::ReadFile(file).c_str());
     }
@@ -397,21 +412,21 @@ TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWrit
     const int status = ExitStatus();
     EXPECT_NE(0, status);
     EXPECT_NE(-1, status);
-    EXPECT_FALSE(wxFileName::FileExists(folder.File("tokenar.ini")));
+    EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini"))));
 }
 
 TEST_F(WindowProgram, AnArgumentIsRejectedWithTheUsageTextBeforeAnyWindow)
 {
     folder.WriteTables(fixtureBasicTable, fixtureCharTable);
     for (const char* arguments : {"prog.bas", "--no-such-switch"}) {
-        if (wxFileName::FileExists(folder.File("status.txt")))
-            wxRemoveFile(folder.File("status.txt"));
+        if (wxFileName::FileExists(PathName(folder.File("status.txt"))))
+            wxRemoveFile(PathName(folder.File("status.txt")));
         Start(arguments);
         const int status = ExitStatus();
         EXPECT_NE(0, status) << arguments;
         EXPECT_NE(-1, status) << arguments;
         EXPECT_NE(std::string::npos, testutil::ReadFile(folder.File("err.txt")).find("Usage")) << arguments;
-        EXPECT_FALSE(wxFileName::FileExists(folder.File("tokenar.ini"))) << arguments;
+        EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini")))) << arguments;
     }
 }
 

@@ -1,0 +1,26 @@
+// Reading a whole file into memory and writing one in a single piece: the engine's only contact with files.
+#pragma once
+
+#include "errorinfo.h"
+
+#include <string>
+
+// Reads the regular file `path` whole into `bytes`. On failure returns the error code that describes it.
+enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes `bytes` as the file `path`. A regular file (or a new one) is written to a temporary file beside it
+// and renamed over it when complete, keeping the target's permission bits; through a symbolic link the file
+// it points to is replaced. Devices and FIFOs are written directly; a FIFO that nobody reads is refused
+// instead of waited for. False when the file could not be written completely.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// A device or FIFO (through any symbolic link) that an export writes directly instead of replacing it.
+bool IsDirectTarget(const std::string& path);
+// Opens such a target for writing without waiting: a FIFO that nobody reads is refused instead of waited
+// for. The descriptor, or -1.
+int OpenDirectTarget(const std::string& path);
+// Writes `bytes` to the descriptor and closes it; false when not everything was written.
+bool WriteAndClose(int fd, const std::string& bytes);
+
+// True when `a` and `b` name the same existing file (same device and inode).
+bool IsSameFile(const std::string& a, const std::string& b);

@@ -1,0 +1,138 @@
+// One opened program as the user works on it: the panel's selections and the reload rules of its controls.
+#include "session.h"
+
+#include <algorithm>
+
+Session::Session(Parse& p) : parser(p)
+{
+    parser.GetBasicTypes(basicTypes);
+    parser.GetCharTypes(charTypes);
+    basicSelection = ListItemFor(basicTypes, std::string());
+    charSelection = ListItemFor(charTypes, std::string());
+}
+
+std::string Session::ListItemFor(const std::vector<std::string>& items, const std::string& name)
+{
+    if (std::find(items.begin(), items.end(), name) != items.end())
+        return name;
+    return items.empty() ? std::string() : items.front();
+}
+
+bool Session::Open(const std::string& path)
+{
+    return parser.OpenDataFile(path) && SelectForOpenedFile();
+}
+
+bool Session::OpenData(const std::string& name, std::string bytes)
+{
+    return parser.OpenData(name, std::move(bytes)) && SelectForOpenedFile();
+}
+
+bool Session::SelectForOpenedFile()
+{
+    const PsFileType& type = OpenedType();
+    if (type.GetFlag(psFlagText) && type.GetFlag(psFlagUtf8))
+        charSelection = ListItemFor(charTypes, type.GetCharType());
+    basicSelection = ListItemFor(basicTypes, parser.GetOpenedBasicType());
+    return true;
+}
+
+void Session::Close()
+{
+    parser.CloseDataFile();
+}
+
+const PsFileType& Session::OpenedType() const
+{
+    return *const_cast<Parse&>(parser).GetOpenedDataTypePtr();
+}
+
+bool Session::SelectAscii()
+{
+    if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
+        return false;
+    return parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string());
+}
+
+bool Session::SelectUtf8()
+{
+    if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
+        return false;
+    return parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection);
+}
+
+bool Session::SelectInputCharType(const std::string& name)
+{
+    if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
+        return false;
+    charSelection = name;
+    return SelectUtf8();
+}
+
+bool Session::SelectBasicType(const std::string& name)
+{
+    basicSelection = name;
+    return parser.ReloadOpenedBinaryData(0, psFlagText, basicSelection);
+}
+
+bool Session::SelectDisplayType(const std::string& name)
+{
+    return parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, name);
+}
+
+const std::string& Session::DisplayTypeSelection() const
+{
+    return const_cast<Parse&>(parser).GetParsedDataTypePtr()->GetCharType();
+}
+
+TextLines Session::DisplayLines() const
+{
+    TextLines lines;
+    parser.GetParsedData(lines);
+    return lines;
+}
+
+bool Session::CanExport(ExportForm form) const
+{
+    if (!IsOpen())
+        return false;
+    return form != ExportForm::Intermediate || OpenedType().GetFlag(psFlagText);
+}
+
+PsFileType Session::ExportType(ExportForm form, const std::string& charType) const
+{
+    PsFileType type;
+    if (form != ExportForm::Intermediate)
+        type.SetFlag(psFlagText, true);
+    if (form == ExportForm::Utf8)
+        type.SetCharType(charType);
+    type.SetBasicType(basicSelection);
+    return type;
+}
+
+const char* Session::ExtensionOf(ExportForm form)
+{
+    switch (form) {
+    case ExportForm::Intermediate: return ".bin";
+    case ExportForm::Ascii: return ".bas";
+    case ExportForm::Utf8: return ".txt";
+    }
+    return "";
+}
+
+std::string Session::ProposedExportName(ExportForm form) const
+{
+    return parser.GetFileNameBase() + ExtensionOf(form);
+}
+
+bool Session::Export(ExportForm form, const std::string& charType, const std::string& path)
+{
+    if (!CanExport(form))
+        return false;
+    PsFileType type = ExportType(form, charType);
+    if (!parser.OpenOutFile(path, type))
+        return false;
+    const bool clean = parser.ExportData();
+    parser.CloseOutFile();
+    return clean;
+}

@@ -1,0 +1,20 @@
+// The one place where the engine's texts meet a translation: every user-visible English text passes through
+// _(), which asks the translator that the front end installed (the window's catalogs, the command line's
+// gettext); without one the English text is kept.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Turns an English text (the catalog key) into the text shown to the user.
+using TextTranslator = std::function<std::string(const char* english)>;
+
+// Installs `translator` for every later _() and returns the one it replaces; an empty function keeps English.
+TextTranslator SetTextTranslator(TextTranslator translator);
+
+// The text shown for the English catalog key `english`.
+std::string TranslateText(const char* english);
+
+#ifndef _
+#define _(english) TranslateText(english)
+#endif
