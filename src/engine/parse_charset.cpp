@@ -3,6 +3,7 @@
 #include "parse.h"
 
 #include "translate.h"
+#include "utf8.h"
 
 namespace {
 
@@ -58,16 +59,6 @@ private:
 using LineConverter = int (*)(const CharSet& charSet, unsigned long index, const std::string& line,
                               std::string& converted, ParseResult* result, const std::string& conversionName);
 
-void AppendCodeAsUtf8(std::string& out, unsigned char code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::string& line, std::string& converted,
                     ParseResult* result, const std::string& conversionName)
 {
@@ -93,7 +84,7 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::stri
             problems.Record(pos, prErrCannotConvUtf8);
             ++count;
         }
-        AppendCodeAsUtf8(converted, window[0]);
+        AppendUtf8(converted, window[0]);
         ++pos;
     }
     return count;

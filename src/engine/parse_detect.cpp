@@ -27,14 +27,8 @@ bool IsTextStart(unsigned char b)
 void AppendLatin1AsUtf8(const unsigned char* begin, const unsigned char* end, std::string& out)
 {
     out.reserve(static_cast<size_t>(end - begin) * 2);
-    for (const unsigned char* p = begin; p < end; ++p) {
-        if (*p < 0x80) {
-            out += static_cast<char>(*p);
-        } else {
-            out += static_cast<char>(0xC0 | (*p >> 6));
-            out += static_cast<char>(0x80 | (*p & 0x3F));
-        }
-    }
+    for (const unsigned char* p = begin; p < end; ++p)
+        AppendUtf8(out, *p);
 }
 
 // Appends the text of one raw line: it ends at a NUL and loses ASCII white space at both ends. As UTF-8

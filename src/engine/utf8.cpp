@@ -1,7 +1,5 @@
-// The strict UTF-8 validator and the byte order mark.
+// UTF-8 helpers of the engine: the strict validator and the encoder of one code point.
 #include "utf8.h"
-
-const std::string Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 namespace {
 
@@ -38,13 +36,43 @@ size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
-bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
+size_t FirstInvalidUtf8(const unsigned char* p, const unsigned char* end)
 {
+    const unsigned char* const begin = p;
     while (p < end) {
         const size_t length = *p < 0x80 ? 1 : Utf8SequenceLength(p, end);
         if (length == 0)
-            return false;
+            break;
         p += length;
+    }
+    return static_cast<size_t>(p - begin);
+}
+
+bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
+{
+    return FirstInvalidUtf8(p, end) == static_cast<size_t>(end - p);
+}
+
+bool AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        return false;
     }
     return true;
 }

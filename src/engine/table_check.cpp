@@ -1,0 +1,424 @@
+// The code table checker. It reads each table file as the loader does and reports, with the line, what the
+// loader takes without a word: lines it ignores, codes it misreads or cannot use, entries that the look-ups
+// can never return, and codes that a program line cannot hold.
+//
+// What counts as a duplicate follows the look-ups. An entry is used in a direction when the look-up in that
+// direction can return it; in a section the longest match wins, the first of equal length.
+//
+// char_code.dat, one section at a time: showing a code looks up the code among the entries not marked "<";
+// reading text back looks up the UTF-8 text among the entries not marked ">", and only from a character at
+// 80 (hex) up. So a duplicate code is a second entry with the same code where both show, and a duplicate text
+// a second entry with the same text where both read back; a ">" entry sharing the text of a plain one (the
+// other colours of a block) or a "<" entry sharing the code of a plain one is what the marks are for.
+//
+// basic_code.dat: the common section "[]" is searched first, then the one section of the BASIC type; a match
+// in the common section ends the search. Keywords are matched as upper case. A second entry with the code of
+// an earlier one and another text is an alias: the first entry's text is listed, both texts are tokenised
+// (PRINT and ?). A genuine duplicate is a second entry with the text of an earlier one, as that entry is never
+// tokenised; with the code too it repeats the earlier entry. A type's entry whose code begins with the code
+// of a common entry is never listed unless the codes are equal (an alias), and one whose text begins with the
+// text of a common entry is never tokenised.
+//
+// A program line ends at a 00 byte: no keyword code may hold one, nor a character code that text reads back
+// to (a show-only 00 is never looked up, so harmless). 0A and 0D are fine as character codes: they are glyphs
+// of the Color Computer 3 screen and a tokenised line holds them; that a listing in the machine's character
+// set cannot hold them inside a line does not depend on the table.
+//
+// BASIC type names are the section names of basic_code.dat and name no other section; each type refers to
+// the common section, so a table without it is reported.
+#include "table_check.h"
+
+#include "table_file.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const char charTableName[] = "char_code.dat";
+const char basicTableName[] = "basic_code.dat";
+const std::string commonSectionName;
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string LineReference(unsigned long line)
+{
+    return "line " + std::to_string(line);
+}
+
+std::string HexCode(const TableEntry& entry)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (size_t i = 0; i < entry.codeLength; ++i) {
+        hex += digits[entry.code[i] >> 4];
+        hex += digits[entry.code[i] & 0x0F];
+    }
+    return hex;
+}
+
+std::string CodeBytes(const TableEntry& entry)
+{
+    return std::string(entry.code.begin(), entry.code.begin() + static_cast<long>(entry.codeLength));
+}
+
+bool HoldsZeroByte(const TableEntry& entry)
+{
+    return CodeBytes(entry).find('\0') != std::string::npos;
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool BeginsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+const char* EncodingName(TableEncoding encoding)
+{
+    switch (encoding) {
+    case TableEncoding::Utf8: return "UTF-8";
+    case TableEncoding::Utf16LittleEndian: return "UTF-16 LE";
+    case TableEncoding::Utf16BigEndian: return "UTF-16 BE";
+    case TableEncoding::Utf32LittleEndian: return "UTF-32 LE";
+    case TableEncoding::Utf32BigEndian: return "UTF-32 BE";
+    case TableEncoding::Iso8859_1: return "ISO-8859-1";
+    }
+    return "";
+}
+
+class WarningList {
+public:
+    explicit WarningList(const char* file) : file(file) {}
+
+    void Add(unsigned long line, const std::string& message) { warnings.push_back({file, line, message}); }
+
+    // The warnings about the whole file first, then by line; those of one line in the order found.
+    std::vector<TableWarning> InLineOrder()
+    {
+        std::stable_sort(warnings.begin(), warnings.end(),
+                         [](const TableWarning& a, const TableWarning& b) { return a.line < b.line; });
+        return warnings;
+    }
+
+private:
+    const char* file;
+    std::vector<TableWarning> warnings;
+};
+
+struct Item {
+    unsigned long line;
+    const TableEntry* entry;
+};
+
+struct Section {
+    std::string name;
+    unsigned long headerLine;
+    std::vector<Item> items;   // the entries with a usable code, in the order the loader adds them
+};
+
+void CheckDecoding(const TableDecoding& decoding, WarningList& warnings)
+{
+    if (decoding.usedEncoding != TableEncoding::Iso8859_1)
+        return;
+    if (decoding.firstInvalidUtf8Line > 0) {
+        warnings.Add(decoding.firstInvalidUtf8Line,
+                     "the first byte that is not UTF-8 is on this line, so the whole file is read as ISO-8859-1");
+    } else if (decoding.byteOrderMark) {
+        const std::string name = EncodingName(*decoding.byteOrderMark);
+        warnings.Add(0, "the file begins with a " + name + " byte order mark but is not " + name +
+                            ", so it is read as ISO-8859-1");
+    }
+}
+
+// False when the entry has no usable code.
+bool CheckCode(const TableLine& line, WarningList& warnings)
+{
+    const TableEntry& entry = line.entry;
+    if (!entry.validCode) {
+        warnings.Add(line.number, entry.codeField.empty()
+                                      ? "the entry has no code and is never used"
+                                      : "the code " + Quoted(entry.codeField) + " is not hexadecimal; the entry is never used");
+        return false;
+    }
+    const bool plainDigits = std::all_of(entry.codeField.begin(), entry.codeField.end(), IsHexDigit);
+    const size_t firstDigit = std::min(entry.codeField.find_first_not_of('0'), entry.codeField.size());
+    if (!plainDigits)
+        warnings.Add(line.number, "the code " + Quoted(entry.codeField) + " is read as " + HexCode(entry) +
+                                      "; write it in hexadecimal digits only");
+    else if (entry.codeField.size() - firstDigit > 2 * TableCodeMaxLength)
+        warnings.Add(line.number, "the code " + Quoted(entry.codeField) +
+                                      " is longer than four bytes; it is read as " + HexCode(entry));
+    return true;
+}
+
+void CheckIgnoredLine(const TableLine& line, WarningList& warnings)
+{
+    // "[]" is no header in the character table, which has no common section.
+    if (line.text == "[]")
+        warnings.Add(line.number, "a character type needs a name: the line \"[]\" is ignored");
+    else
+        warnings.Add(line.number, "the line " + Quoted(line.text) + " has no comma and is ignored");
+}
+
+// The sections as the loader builds them: a repeated header goes on with the section of that name, an
+// entry before the first header is dropped, an entry without a usable code is never found.
+std::vector<Section> ReadSections(const TableFile& file, WarningList& warnings)
+{
+    std::vector<Section> sections;
+    Section* current = nullptr;
+    for (const TableLine& line : file.lines) {
+        switch (line.kind) {
+        case TableLineKind::Blank:
+        case TableLineKind::Comment: break;
+        case TableLineKind::NoComma: CheckIgnoredLine(line, warnings); break;
+        case TableLineKind::SectionHeader: {
+            const auto same = std::find_if(sections.begin(), sections.end(),
+                                           [&line](const Section& s) { return s.name == line.sectionName; });
+            if (same != sections.end()) {
+                warnings.Add(line.number, "the section " + Quoted(line.sectionName) + " already begins on " +
+                                              LineReference(same->headerLine) + "; the entries below join it");
+                current = &*same;
+            } else {
+                sections.push_back({line.sectionName, line.number, {}});
+                current = &sections.back();
+            }
+            break;
+        }
+        case TableLineKind::Entry:
+            if (!current)
+                warnings.Add(line.number, "the entry " + Quoted(line.text) +
+                                              " comes before the first section header and is ignored");
+            else if (CheckCode(line, warnings))
+                current->items.push_back({line.number, &line.entry});
+            break;
+        }
+    }
+    return sections;
+}
+
+// --- char_code.dat ---
+
+const char showOnlyMark = '>';
+const char readOnlyMark = '<';
+
+bool Shows(const TableEntry& entry)
+{
+    return entry.attributes.find(readOnlyMark) == std::string::npos;
+}
+
+bool ReadsBack(const TableEntry& entry)
+{
+    return entry.attributes.find(showOnlyMark) == std::string::npos;
+}
+
+// Reading back looks up only characters from 80 up; an entry for one character below 80 of its own value
+// changes nothing, any other text beginning below 80 is never read back.
+bool TextNeverLookedUp(const TableEntry& entry)
+{
+    const bool ownCharacter = entry.codeLength == 1 && entry.text.size() == 1 &&
+                              static_cast<unsigned char>(entry.text[0]) == entry.code[0];
+    return static_cast<unsigned char>(entry.text[0]) < 0x80 && !ownCharacter;
+}
+
+void CheckCharacterEntry(const Item& item, WarningList& warnings)
+{
+    const TableEntry& entry = *item.entry;
+    if (!Shows(entry) && !ReadsBack(entry))
+        warnings.Add(item.line, "the code " + HexCode(entry) + " is marked both \"<\" and \">\", so it is never used");
+    if (entry.text.empty())
+        warnings.Add(item.line, "the code " + HexCode(entry) + " has no text between single quotes");
+    // Only the codes that text reads back to are written into program lines; a show-only 00 is harmless.
+    if (ReadsBack(entry) && HoldsZeroByte(entry))
+        warnings.Add(item.line, "the code " + HexCode(entry) + " reads back into a 00 byte, which a program line cannot hold");
+}
+
+void CheckCharacterSection(const Section& section, WarningList& warnings)
+{
+    std::map<std::string, unsigned long> shownBy;   // code bytes: line of the entry that shows them
+    std::map<std::string, const Item*> readBy;      // text: the entry it reads back as
+    for (const Item& item : section.items) {
+        const TableEntry& entry = *item.entry;
+        CheckCharacterEntry(item, warnings);
+        if (Shows(entry)) {
+            const auto shown = shownBy.emplace(CodeBytes(entry), item.line);
+            if (!shown.second)
+                warnings.Add(item.line, "the code " + HexCode(entry) + " is already shown by " +
+                                            LineReference(shown.first->second) +
+                                            "; this entry is never shown (mark it \"<\" if it only reads back)");
+        }
+        if (!ReadsBack(entry) || entry.text.empty())
+            continue;
+        if (TextNeverLookedUp(entry)) {
+            warnings.Add(item.line, "the text " + Quoted(entry.text) +
+                                        " begins with a character below 80, which is never looked up; this entry "
+                                        "never reads back (mark it \">\" if it only shows)");
+            continue;
+        }
+        const auto read = readBy.emplace(entry.text, &item);
+        if (!read.second)
+            warnings.Add(item.line, "the text " + Quoted(entry.text) + " already reads back as " +
+                                        HexCode(*read.first->second->entry) + " (" +
+                                        LineReference(read.first->second->line) +
+                                        "); this entry never reads back (mark it \">\" if it only shows)");
+    }
+}
+
+// --- basic_code.dat ---
+
+struct Keyword {
+    const Item* item;
+    std::string code;    // the code bytes
+    std::string upper;   // the text in upper case, as it is matched
+};
+
+std::vector<Keyword> KeywordsOf(const Section& section)
+{
+    std::vector<Keyword> keywords;
+    for (const Item& item : section.items)
+        keywords.push_back({&item, CodeBytes(*item.entry), UpperAscii(item.entry->text)});
+    return keywords;
+}
+
+std::string Describe(const Keyword& keyword)
+{
+    return "the keyword " + Quoted(keyword.item->entry->text) + " with code " + HexCode(*keyword.item->entry);
+}
+
+void CheckKeywordEntry(const Item& item, WarningList& warnings)
+{
+    const TableEntry& entry = *item.entry;
+    if (entry.text.empty())
+        warnings.Add(item.line, "the code " + HexCode(entry) + " has no keyword");
+    if (HoldsZeroByte(entry))
+        warnings.Add(item.line, "the code " + HexCode(entry) + " holds a 00 byte, which ends a program line");
+}
+
+// An entry of a BASIC type's section against the common section, which is searched first.
+void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& common, WarningList& warnings)
+{
+    for (const Keyword& earlier : common) {
+        if (earlier.code == keyword.code && earlier.upper == keyword.upper) {
+            warnings.Add(keyword.item->line,
+                         Describe(keyword) + " repeats " + LineReference(earlier.item->line) + " of the common section");
+            return;
+        }
+    }
+    for (const Keyword& earlier : common) {
+        if (earlier.code != keyword.code && BeginsWith(keyword.code, earlier.code)) {
+            warnings.Add(keyword.item->line, "the code " + HexCode(*keyword.item->entry) +
+                                                 " is never listed: the common section's code " +
+                                                 HexCode(*earlier.item->entry) + " (" +
+                                                 LineReference(earlier.item->line) + ") matches first");
+            break;
+        }
+    }
+    for (const Keyword& earlier : common) {
+        if (!keyword.upper.empty() && !earlier.upper.empty() && BeginsWith(keyword.upper, earlier.upper)) {
+            warnings.Add(keyword.item->line, "the keyword " + Quoted(keyword.item->entry->text) +
+                                                 " is never tokenised: the common section's keyword " +
+                                                 Quoted(earlier.item->entry->text) + " (" +
+                                                 LineReference(earlier.item->line) + ") matches first");
+            break;
+        }
+    }
+}
+
+void CheckKeywordSection(const std::vector<Keyword>& keywords, WarningList& warnings)
+{
+    std::map<std::string, const Keyword*> firstOfCode;
+    std::map<std::string, const Keyword*> firstOfText;
+    for (const Keyword& keyword : keywords) {
+        CheckKeywordEntry(*keyword.item, warnings);
+        const Keyword* sameCode = firstOfCode.emplace(keyword.code, &keyword).first->second;
+        if (keyword.upper.empty())
+            continue;
+        const Keyword* sameText = firstOfText.emplace(keyword.upper, &keyword).first->second;
+        if (sameText == &keyword)
+            continue;
+        if (sameCode == sameText)
+            warnings.Add(keyword.item->line, Describe(keyword) + " repeats " + LineReference(sameText->item->line));
+        else
+            warnings.Add(keyword.item->line, "the keyword " + Quoted(keyword.item->entry->text) + " is already on " +
+                                                 LineReference(sameText->item->line) + " with code " +
+                                                 HexCode(*sameText->item->entry) + ", so it is never tokenised as " +
+                                                 HexCode(*keyword.item->entry));
+    }
+}
+
+std::vector<TableWarning> CheckTable(const std::vector<unsigned char>& bytes, const char* fileName,
+                                     const TableSyntax& syntax,
+                                     void (*checkSections)(const std::vector<Section>&, WarningList&))
+{
+    WarningList warnings(fileName);
+    const TableFile file = ReadTableFile(bytes, syntax);
+    CheckDecoding(file.decoding, warnings);
+    checkSections(ReadSections(file, warnings), warnings);
+    return warnings.InLineOrder();
+}
+
+void CheckCharacterSections(const std::vector<Section>& sections, WarningList& warnings)
+{
+    if (sections.empty())
+        warnings.Add(0, "there is no character type section, so the program does not start");
+    for (const Section& section : sections)
+        CheckCharacterSection(section, warnings);
+}
+
+void CheckKeywordSections(const std::vector<Section>& sections, WarningList& warnings)
+{
+    const auto common = std::find_if(sections.begin(), sections.end(),
+                                     [](const Section& s) { return s.name == commonSectionName; });
+    if (common == sections.end())
+        warnings.Add(0, "there is no common section \"[]\", which every BASIC type searches first");
+    const std::vector<Keyword> commonKeywords = common == sections.end() ? std::vector<Keyword>() : KeywordsOf(*common);
+    for (const Section& section : sections) {
+        const std::vector<Keyword> keywords = KeywordsOf(section);
+        CheckKeywordSection(keywords, warnings);
+        if (common != sections.end() && &section == &*common)
+            continue;
+        for (const Keyword& keyword : keywords)
+            CheckAgainstCommon(keyword, commonKeywords, warnings);
+    }
+}
+
+}  // namespace
+
+std::string FormatTableWarning(const TableWarning& warning)
+{
+    const std::string where = warning.line > 0 ? ": " + LineReference(warning.line) : std::string();
+    return warning.file + where + ": " + warning.message;
+}
+
+std::vector<TableWarning> CheckCharTable(const std::vector<unsigned char>& bytes)
+{
+    return CheckTable(bytes, charTableName, CharTableSyntax, CheckCharacterSections);
+}
+
+std::vector<TableWarning> CheckBasicTable(const std::vector<unsigned char>& bytes)
+{
+    return CheckTable(bytes, basicTableName, BasicTableSyntax, CheckKeywordSections);
+}
+
+std::vector<TableWarning> CheckTables(const std::vector<unsigned char>& charCode,
+                                      const std::vector<unsigned char>& basicCode)
+{
+    std::vector<TableWarning> warnings = CheckCharTable(charCode);
+    const std::vector<TableWarning> basic = CheckBasicTable(basicCode);
+    warnings.insert(warnings.end(), basic.begin(), basic.end());
+    return warnings;
+}
