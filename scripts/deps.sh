@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool gettext
+    groff-base dpkg-dev fakeroot file lintian
 )
 
 missing=()
