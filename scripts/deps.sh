@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tokenar need (only those missing).
+# Installs the Debian packages that building, running, testing and packaging Tokenar need (only those missing).
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool gettext
+    groff-base dpkg-dev file lintian
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // the read options, and the message presenter of the command line.
 #include "cli_commands.h"
 
+#include "install_paths.h"
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -15,12 +17,13 @@ std::string WithTrailingSeparator(std::string folder)
     return folder;
 }
 
-// The tables come from the folder "data" beside the program, or from the folder of --data.
+// The tables come from the folder "data" beside the program (or share/tokenar/data of its installation), or
+// from the folder of --data.
 std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
-    auto parser = std::make_unique<Parse>(ProgramFolder());
-    if (dataDir)
-        parser->SetTableFolder(WithTrailingSeparator(*dataDir));
+    const std::string programFolder = ExecutableFolder(nullptr);
+    auto parser = std::make_unique<Parse>(WithTrailingSeparator(programFolder));
+    parser->SetTableFolder(dataDir ? WithTrailingSeparator(*dataDir) : FindDataFolder(programFolder));
     if (!parser->Init())
         return nullptr;
     return parser;
@@ -174,15 +177,6 @@ void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string
     PsErrInfo error;
     error.SetInfo(location, psErrTypeError, code, extra);
     error.ShowMsgBox();
-}
-
-std::string ProgramFolder()
-{
-    std::error_code failed;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (failed)
-        return std::string();
-    return WithTrailingSeparator(program.parent_path().string());
 }
 
 bool IsFolder(const std::string& path)

@@ -31,9 +31,6 @@ private:
 // its own.
 void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string& extra = std::string());
 
-// The folder that holds the running program, ending with '/'.
-std::string ProgramFolder();
-
 // Whether `path` names an existing folder (or a symbolic link to one).
 bool IsFolder(const std::string& path);
 

@@ -3,6 +3,7 @@
 // the settings at exit.
 #include "tokenar.h"
 #include "textconv.h"
+#include "install_paths.h"
 #include "translate.h"
 
 #include <wx/filename.h>
@@ -66,9 +67,11 @@ void TokenarApp::ConnectEngineMessages()
     SetTextTranslator(TranslateWithCatalogs);
 }
 
+// The program's real folder, wherever it was started from (through PATH or a link).
 void TokenarApp::SetAppPath()
 {
-    SetAppPath(argc > 0 ? wxString(argv[0]) : wxString());
+    const std::string argv0 = argc > 0 ? PathBytes(wxString(argv[0])) : std::string();
+    SetAppPath(PathName(ExecutableFolder(argv0.c_str()) + "/"));
 }
 
 void TokenarApp::SetAppPath(const wxString& programPath)
@@ -83,7 +86,7 @@ void TokenarApp::LoadSettings()
 
 void TokenarApp::AddCatalogs()
 {
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(appPath + "lang");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(PathName(FindLocaleFolder(PathBytes(appPath))));
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix("lang");
     locale.AddCatalog(GetAppName());
 }

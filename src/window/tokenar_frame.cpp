@@ -1,6 +1,7 @@
 // The main frame: menus, opening, closing and exporting files through the session, and the settings
 // handed to the parser at start and back at the end; with the file dialog and the drop target.
 #include "configbox.h"
+#include "install_paths.h"
 #include "textconv.h"
 #include "tokenar.h"
 #include "tokenar_xpm.h"
@@ -115,7 +116,9 @@ TokenarFrame::~TokenarFrame()
 
 bool TokenarFrame::Init()
 {
-    parser = std::make_unique<Parse>(PathBytes(wxGetApp().GetAppPath()));
+    const std::string appFolder = PathBytes(wxGetApp().GetAppPath());
+    parser = std::make_unique<Parse>(appFolder);
+    parser->SetTableFolder(FindDataFolder(appFolder));
     if (!parser->Init())
         return false;
     session = std::make_unique<Session>(*parser);

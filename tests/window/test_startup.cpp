@@ -351,13 +351,13 @@ TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)
     EXPECT_EQ("Fichier introuvable.", Messages()[0].message);
 }
 
-// The built program, started from a folder of its own through a link, so that its application folder
-// (and with it data/ and tokenar.ini) is that folder.
+// The built program, copied into a folder of its own, so that its application folder (and with it data/ and
+// tokenar.ini) is that folder: the program finds its folder from its real location, not from a link.
 class WindowProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%s' '%s'", TOKENAR_WINDOW_PATH,
+        ASSERT_EQ(0, wxExecute(wxString::Format("cp '%s' '%s'", TOKENAR_WINDOW_PATH,
                                                 PathName(folder.File("tokenar"))),
                                wxEXEC_SYNC));
     }
