@@ -133,10 +133,14 @@ void CodeMapSection::AddItem(const unsigned char* code, size_t len, const std::s
 
 void CodeMapSection::IndexByCode(CodeMapItem* item)
 {
-    if (item->codeLen == 1)
-        index->oneByteCodes[item->code[0]].push_back(item);
-    else
-        index->longerCodes[item->code[0] << 8 | item->code[1]].push_back(item);
+    const unsigned char first = item->code[0];
+    index->codeStarts.set(first);
+    if (item->codeLen == 1) {
+        index->oneByteCodes[first].push_back(item);
+    } else {
+        index->longerStarts.set(first);
+        index->longerCodes[first << 8 | item->code[1]].push_back(item);
+    }
 }
 
 template <typename MatchLength>
@@ -159,10 +163,10 @@ CodeMapItem* CodeMapSection::SelectBest(const Candidates& candidates, const std:
 
 CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const std::string& attr, bool flag) const
 {
-    if (!index)
+    if (!MayStartCode(data[0]))
         return nullptr;
     const auto matchLength = [data](const CodeMapItem& item) { return item.CmpCode(data); };
-    if (!index->longerCodes.empty()) {
+    if (index->longerStarts[data[0]]) {
         const auto longer = index->longerCodes.find(data[0] << 8 | data[1]);
         if (longer != index->longerCodes.end())
             if (CodeMapItem* item = SelectBest(longer->second, attr, flag, matchLength))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,11 @@ public:
     CodeMapItem* FindByStrAt(const std::string& s, size_t pos, bool ignoreCase, const std::string& attr,
                              bool flag) const;
 
+    // False when no code of the section begins with `first`, so that a code look-up there finds nothing.
+    bool MayStartCode(unsigned char first) const { return index && index->codeStarts[first]; }
+    // False when every code that begins with `first` is one byte long.
+    bool MayStartLongerCode(unsigned char first) const { return index && index->longerStarts[first]; }
+
     size_t GetCount() const { return items.size(); }
     CodeMapItem* Item(size_t index) const { return items[index].get(); }
     const std::string& GetName() const { return name; }
@@ -82,6 +88,8 @@ private:
         // one-byte one, so a lookup asks the longer codes first and the one-byte codes only when none matched.
         std::array<Candidates, 256> oneByteCodes;
         std::unordered_map<unsigned, Candidates> longerCodes;
+        std::bitset<256> codeStarts;     // first bytes of any code
+        std::bitset<256> longerStarts;   // first bytes of the longer codes
         std::array<Candidates, 256> byFirstUtf8Byte;
         std::array<Candidates, 256> byFirstChar;        // by the first byte of the Ascii text
         std::array<Candidates, 256> byFirstUpperChar;   // by the first byte of the upper-case Ascii text

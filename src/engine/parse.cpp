@@ -1,6 +1,7 @@
 // The parser object: construction, accessors, the report block and the display lines.
 #include "parse.h"
 
+#include "parse_intermediate.h"
 #include "translate.h"
 
 const int iStartAddr[4] = {0x0768, 0x0B68, 0x2768, 0x4768};
@@ -10,6 +11,15 @@ Parse::Parse(const std::string& folder)
     : appFolder(folder), tableFolder(folder + "data/"), lineAddr(0), parsedProblems(0), outWriteFailed(false),
       outDirect(-1)
 {
+}
+
+const KeywordSections& Parse::KeywordSectionsFor(const PsFileType& type) const
+{
+    const std::string basicType = type.GetFlag(psFlagBasicType) ? type.GetBasicType() : std::string();
+    std::unique_ptr<KeywordSections>& sections = keywordSections[basicType];
+    if (!sections)
+        sections = std::make_unique<KeywordSections>(basicTable, basicType);
+    return *sections;
 }
 
 Parse::~Parse()

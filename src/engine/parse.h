@@ -8,9 +8,12 @@
 #include "maptable.h"
 #include "parseresult.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class KeywordSections;
 
 // Lines of text: Ascii text lines are byte strings in the machine's character set, UTF-8 lines are UTF-8.
 using TextLines = std::vector<std::string>;
@@ -136,6 +139,8 @@ private:
     // Decodes `info`'s intermediate code with `type`'s BASIC type only to record its problems into `result`;
     // false when the run was aborted.
     bool CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const;
+    // The keyword sections of `type`'s BASIC type, made when first asked for.
+    const KeywordSections& KeywordSectionsFor(const PsFileType& type) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
     bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
@@ -175,6 +180,7 @@ private:
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     CodeMapTable charTable;
     CodeMapTable basicTable;
+    mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type
     bool outWriteFailed;           // a write of the output file failed during the current export
     int outDirect;                 // the open device or FIFO that the export writes to; -1 for none
 };

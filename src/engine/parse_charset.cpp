@@ -70,6 +70,16 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::stri
     const size_t length = line.length();
     int count = 0;
     for (size_t pos = 0; pos < length;) {
+        // Codes that no item begins with, below 0x80 or with the table off, stand for themselves.
+        if (!charSet.section || !charSet.section->MayStartCode(chars[pos])) {
+            const size_t start = pos;
+            while (pos < length && chars[pos] < 0x80 &&
+                   !(charSet.section && charSet.section->MayStartCode(chars[pos])))
+                ++pos;
+            converted.append(line, start, pos - start);
+            if (pos > start)
+                continue;
+        }
         unsigned char window[CodeMapItem::MaxCodeLength];
         for (size_t i = 0; i < sizeof window; ++i)
             window[i] = pos + i < length ? chars[pos + i] : 0;
@@ -101,6 +111,12 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::stri
     converted.reserve(size);
     int count = 0;
     for (size_t offset = 0; offset < size;) {
+        const size_t run = offset;
+        while (offset < size && bytes[offset] < 0x80)
+            ++offset;
+        converted.append(line, run, offset - run);
+        if (offset == size)
+            break;
         const unsigned char b = bytes[offset];
         if (b >= 0x80 && charSet.inUse) {
             const CodeMapItem* item =

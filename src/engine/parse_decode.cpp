@@ -6,6 +6,7 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ const char UnwritableKeyword = '\0';
 class BinaryDecoder {
 public:
     // Without `keepLines` the decoder only reads and records: detection's trial runs build no lines.
-    BinaryDecoder(const CodeMapTable& table, const PsFileType& type, ParseResult* result, bool keepLines)
-        : sections(table, type), result(result), conversionName(_("Binary->Ascii")), keepLines(keepLines)
+    BinaryDecoder(const KeywordSections& sections, ParseResult* result, bool keepLines)
+        : sections(sections), result(result), conversionName(_("Binary->Ascii")), keepLines(keepLines)
     {
     }
 
@@ -41,6 +42,14 @@ private:
     void ReadLineNumber();
     void DecodeBodyByte();
     void DecodeKeywordOrCharacter(unsigned char b);
+    // Takes the bytes from the current position on while `inRun` holds for them, as they are.
+    template <typename InRun>
+    void TakeRun(InRun inRun);
+    // A character that stands for itself outside strings and remarks: printable, no quote, no keyword code.
+    bool IsPlainCharacter(unsigned char b) const
+    {
+        return sections.IsPlainCharacter(b);
+    }
     void EndLine();
     // The bytes from the current position; past the end of the data they read as zeros, as a read past
     // the end of the file leaves them.
@@ -53,12 +62,14 @@ private:
     }
     void AppendText(const std::string& text)
     {
+        // Keyword texts are short: byte by byte is cheaper than a general append.
         if (keepLines)
-            listing += text;
+            for (char c : text)
+                listing.push_back(c);
     }
     void Record(enumPrErrCode code);
 
-    const KeywordSections sections;
+    const KeywordSections& sections;
     ParseResult* const result;
     const std::string conversionName;
     const std::string noAttrFilter;
@@ -137,8 +148,10 @@ void BinaryDecoder::ReadLineNumber()
     Consume(intermediate::LineNumberSize);
     column = 0;
     if (keepLines) {
-        listing += std::to_string(lineNumber);
-        listing += ' ';
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, lineNumber);
+        *written.ptr = ' ';
+        listing.append(digits, static_cast<size_t>(written.ptr + 1 - digits));
     }
     state = State::Body;
 }
@@ -157,11 +170,15 @@ void BinaryDecoder::DecodeBodyByte()
         if (!modes.data && !modes.comment)
             modes.quote = !modes.quote;
     } else if (modes.Plain()) {
-        AppendByte(b);
+        TakeRun([](unsigned char c) { return c != intermediate::LineEnd && c != intermediate::QuoteByte; });
+        return;
     } else if (modes.verbatim) {
         AppendByte(b);
         if (b == intermediate::ColonByte)
             modes.verbatim = false;
+    } else if (IsPlainCharacter(b)) {
+        TakeRun([this](unsigned char c) { return IsPlainCharacter(c); });
+        return;
     } else {
         DecodeKeywordOrCharacter(b);
         return;
@@ -170,12 +187,27 @@ void BinaryDecoder::DecodeBodyByte()
     ++column;
 }
 
+template <typename InRun>
+void BinaryDecoder::TakeRun(InRun inRun)
+{
+    const size_t start = pos;
+    while (pos < size && inRun(data[pos]))
+        ++pos;
+    if (keepLines)
+        listing.append(reinterpret_cast<const char*>(data + start), pos - start);
+    column += static_cast<long>(pos - start);
+}
+
 void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
 {
-    const unsigned char* window = Window();
-    const CodeMapItem* item = sections.Find([this, window](const CodeMapSection& section) {
-        return section.FindByCode(window, noAttrFilter, true);
-    });
+    bool known = false;
+    const CodeMapItem* item = sections.OneByteCodeItem(b, known);
+    if (!known) {
+        const unsigned char* window = Window();
+        item = sections.Find([this, window](const CodeMapSection& section) {
+            return section.FindByCode(window, noAttrFilter, true);
+        });
+    }
     if (!item) {
         AppendByte(b);
         if (b < 0x20 || b > 0x7F) {
@@ -219,7 +251,7 @@ void BinaryDecoder::Record(enumPrErrCode code)
 bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result)
 {
     const size_t start = std::min(info.position, info.bytes.size());
-    BinaryDecoder decoder(basicTable, type, result, true);
+    BinaryDecoder decoder(KeywordSectionsFor(type), result, true);
     const bool complete = decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start,
                                       info.bytes.size() - start);
     decoder.AppendListedLines(lines);
@@ -230,7 +262,7 @@ bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lin
 bool Parse::CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const
 {
     const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
-    BinaryDecoder decoder(basicTable, type, &result, false);
+    BinaryDecoder decoder(KeywordSectionsFor(type), &result, false);
     return decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start, info.bytes.size() - start);
 }
 

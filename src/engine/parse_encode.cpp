@@ -34,8 +34,8 @@ unsigned char AsciiUpper(unsigned char c)
 // else is stored byte for byte.
 class LineEncoder {
 public:
-    LineEncoder(const CodeMapTable& table, const PsFileType& type, ParseResult* result)
-        : sections(table, type), result(result), conversionName(_("Ascii->Binary"))
+    LineEncoder(const KeywordSections& sections, ParseResult* result)
+        : sections(sections), result(result), conversionName(_("Ascii->Binary"))
     {
         tokens.reserve(LineBufferSize);
     }
@@ -51,7 +51,7 @@ private:
     void AppendByte(unsigned char b);
     void Record(long column, enumPrErrCode code);
 
-    const KeywordSections sections;
+    const KeywordSections& sections;
     ParseResult* const result;
     const std::string conversionName;
     const std::string noAttrFilter;
@@ -186,7 +186,7 @@ int ChosenStartAddress(int index)
 bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
 {
     lineAddr = ChosenStartAddress(settings.StartAddr);
-    LineEncoder encoder(basicTable, type, result);
+    LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
     for (size_t i = 0; i < lines.size(); ++i)
         encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
@@ -198,7 +198,7 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
 bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                       ParseResult* result)
 {
-    LineEncoder encoder(basicTable, type, result);
+    LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes;
     encoder.Encode(line, row, lineAddr, bytes);
     out.Write(bytes);

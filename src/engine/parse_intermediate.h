@@ -5,7 +5,9 @@
 #include "fileinfo.h"
 #include "maptable.h"
 
+#include <array>
 #include <bitset>
+#include <string>
 #include <unordered_map>
 
 /*
@@ -76,15 +78,17 @@ struct LineModes {
 };
 
 // The sections that keywords are looked up in for one BASIC type: the common section (the empty name),
-// then the type's own section when the type names one. A section that does not exist finds nothing.
+// then the type's own section when the type names one. A section that does not exist finds nothing. Made
+// once per BASIC type and kept by the parser (Parse::KeywordSectionsFor).
 class KeywordSections {
 public:
-    KeywordSections(const CodeMapTable& table, const PsFileType& type)
+    KeywordSections(const CodeMapTable& table, const std::string& basicType)
         : common(table.GetSection(std::string())),
-          dialect(type.GetFlag(psFlagBasicType) ? table.GetSection(type.GetBasicType()) : nullptr)
+          dialect(basicType.empty() ? nullptr : table.GetSection(basicType))
     {
         AddTraits(common);
         AddTraits(dialect);
+        IndexOneByteCodes();
     }
 
     // `search` runs on one section and returns its best item or null; the common section is asked first.
@@ -98,10 +102,26 @@ public:
     }
 
     // Traits of an item that Find returned.
-    const KeywordTraits& TraitsOf(const CodeMapItem* item) const { return traits.at(item); }
+    const KeywordTraits& TraitsOf(const CodeMapItem* item) const
+    {
+        const KeywordTraits* oneByte = item->codeLen == 1 ? oneByteTraits[item->code[0]] : nullptr;
+        return oneByte && oneByteItems[item->code[0]] == item ? *oneByte : traits.at(item);
+    }
 
     // False when no keyword's upper-case text begins with `c`, so that a text look-up there finds nothing.
     bool MayStartKeyword(unsigned char c) const { return upperStarts[c]; }
+    // False when no keyword's code begins with `b`, so that a code look-up there finds nothing.
+    bool MayStartCode(unsigned char b) const { return codeStarts[b]; }
+    // A byte that stands for itself outside strings and remarks: printable, no quote, no keyword code.
+    bool IsPlainCharacter(unsigned char b) const { return plainCharacters[b]; }
+
+    // What Find returns for a code look-up at a byte `b` that begins no longer code, whatever follows it;
+    // `known` is false for a byte that does begin a longer code, which needs the look-up itself.
+    const CodeMapItem* OneByteCodeItem(unsigned char b, bool& known) const
+    {
+        known = oneByteOnly[b];
+        return oneByteItems[b];
+    }
 
 private:
     void AddTraits(const CodeMapSection* section)
@@ -109,8 +129,29 @@ private:
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
             traits.emplace(item, KeywordTraits(*item));
+            if (item->codeLen > 0)
+                codeStarts.set(item->code[0]);
             if (!item->upperAscii.empty())
                 upperStarts.set(static_cast<unsigned char>(item->upperAscii[0]));
+        }
+    }
+
+    // The items of the bytes that begin only one-byte codes, found once per run instead of once per code.
+    void IndexOneByteCodes()
+    {
+        static const std::string noAttrFilter;
+        for (unsigned b = 0; b < 256; ++b) {
+            const unsigned char window[CodeMapItem::MaxCodeLength] = {static_cast<unsigned char>(b)};
+            plainCharacters[b] = b >= 0x20 && b <= 0x7F && b != intermediate::QuoteByte && !codeStarts[b];
+            oneByteOnly[b] = !(common && common->MayStartLongerCode(window[0])) &&
+                             !(dialect && dialect->MayStartLongerCode(window[0]));
+            if (!oneByteOnly[b])
+                continue;
+            oneByteItems[b] = Find([&window](const CodeMapSection& section) {
+                return section.FindByCode(window, noAttrFilter, true);
+            });
+            if (oneByteItems[b])
+                oneByteTraits[b] = &traits.at(oneByteItems[b]);
         }
     }
 
@@ -118,4 +159,9 @@ private:
     const CodeMapSection* dialect;
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
     std::bitset<256> upperStarts;       // first bytes of the upper-case Ascii texts
+    std::bitset<256> codeStarts;        // first bytes of the codes
+    std::bitset<256> oneByteOnly;       // bytes that begin no longer code
+    std::array<bool, 256> plainCharacters{};
+    std::array<const CodeMapItem*, 256> oneByteItems{};
+    std::array<const KeywordTraits*, 256> oneByteTraits{};
 };

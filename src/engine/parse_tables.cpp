@@ -2,6 +2,7 @@
 #include "parse.h"
 
 #include "fileio.h"
+#include "parse_intermediate.h"
 #include "table_file.h"
 
 int Parse::LoadCharCodeTable()
@@ -20,6 +21,7 @@ int Parse::LoadCharCodeTable()
 
 int Parse::LoadBasicCodeTable()
 {
+    keywordSections.clear();
     return LoadCodeTable(basicTable, "basic_code.dat", true, false, psLocLoadBasicCodeTable);
 }
 
