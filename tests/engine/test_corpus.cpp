@@ -371,7 +371,8 @@ const DepartingFile departingFiles[] = {
     {"ah-titles-ball2", Padding},        // 11 zero bytes
     {"ah-titles-fastcopy", OtherLinks},  // saved at &H1201, which is not among the start addresses offered
     {MisnamedText, NotIntermediateCode},
-    // Zero bytes to a full sector, and a length that counts 27 of them.
+    // Zero bytes up to a full sector, and a length that counts 27 of them; lines 10, 9000 and 10000 are cut,
+    // line 4025 changes (see corpusPrograms).
     {"ah-titles-phreak12", Padding | OtherLength | LongLines | ChangedLines},
 };
 
