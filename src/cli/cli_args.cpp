@@ -30,7 +30,7 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// An index into iStartAddr ("0" to "3"), or one of its addresses written &H0768 or 0x0768 (either case).
+// An index into iStartAddr ("0" to "3"), or one of its addresses written &H2601 or 0x2601 (either case).
 std::optional<int> StartAddrIndex(const std::string& text)
 {
     const int addressCount = static_cast<int>(std::size(iStartAddr));

@@ -4,7 +4,9 @@
 #include "parse_intermediate.h"
 #include "translate.h"
 
-const int iStartAddr[4] = {0x0768, 0x0B68, 0x2768, 0x4768};
+// Where the machine's BASIC keeps the program: Color BASIC, Extended Color BASIC, Disk BASIC (the usual
+// case) and Disk BASIC after PCLEAR 8.
+const int iStartAddr[4] = {0x0601, 0x1E01, 0x2601, 0x3E01};
 const std::string nl_chr[3] = {"\r", "\n", "\r\n"};
 
 Parse::Parse(const std::string& folder)

@@ -181,6 +181,18 @@ int ChosenStartAddress(int index)
     return iStartAddr[index >= 0 && index < count ? index : defaultIndex];
 }
 
+// Writes the length of the program that follows the header into the header; a length beyond the field
+// is written as the largest it holds.
+void WriteProgramLength(std::string& file)
+{
+    const unsigned long length = std::min<unsigned long>(file.size() - intermediate::HeaderSize,
+                                                         intermediate::MaxProgramLength);
+    unsigned char field[intermediate::LengthSize];
+    Parse::LongToBytes(static_cast<long>(length), field, intermediate::LengthSize);
+    file.replace(intermediate::LengthOffset, intermediate::LengthSize, reinterpret_cast<const char*>(field),
+                 intermediate::LengthSize);
+}
+
 }  // namespace
 
 bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
@@ -191,6 +203,7 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     for (size_t i = 0; i < lines.size(); ++i)
         encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
     bytes.append(intermediate::LinkSize, '\0');
+    WriteProgramLength(bytes);
     out.Write(bytes);
     return true;
 }

@@ -15,7 +15,12 @@
  *
  *   offset  size  content
  *   0       1     0xFF: marks intermediate code
- *   1       2     never read; written as 0xFF 0xFF
+ *   1       2     program length: every byte after the header up to and including the end-of-program
+ *                 marker, as the machine's SAVE writes it. Written, never read: real files carry lengths
+ *                 that point into padding or past their last byte. A program longer than 0xFFFF bytes
+ *                 cannot lie in the machine's memory (its link fields have passed 0xFFFF before); its
+ *                 length is written as 0xFFFF, the most the field holds, so that a reader trusting the
+ *                 field never takes it for a short program.
  *   3       n     the program lines, back to back, each:
  *                   link field   2  address of the next line: this line's address + 5 + token count; never 0
  *                   line number  2  0 to 65535
@@ -25,8 +30,11 @@
  */
 namespace intermediate {
 
-const unsigned char HeaderByte = 0xFF;      // the three header bytes as written
+const unsigned char HeaderByte = 0xFF;      // the first byte of the header
 const size_t HeaderSize = 3;
+const size_t LengthOffset = 1;
+const unsigned long LengthSize = 2;
+const unsigned long MaxProgramLength = 0xFFFF;
 const unsigned long LinkSize = 2;
 const unsigned long LineNumberSize = 2;
 const unsigned char LineEnd = 0x00;

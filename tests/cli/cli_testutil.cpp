@@ -83,12 +83,17 @@ std::string TempFolder::Write(const std::string& name, const std::string& bytes)
     return file;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string TempFolder::Read(const std::string& name) const
 {
-    std::ifstream in(File(name), std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + File(name));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFile(File(name));
 }
 
 bool TempFolder::Exists(const std::string& name) const

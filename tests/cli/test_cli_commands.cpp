@@ -251,7 +251,9 @@ TEST_F(CliCommands, UsageErrorsExitWith64AndListTheKnownNames)
         {{"export", text, "--to", "utf8", "--char-type", "Nope", "-o", dir.File("x")}, charNames},
         {{"export", text, "--to", "ascii", "--newline-ascii", "lfcr", "-o", dir.File("x")}, "--newline-ascii"},
         {{"export", text, "--to", "utf8", "--newline-utf8", "", "-o", dir.File("x")}, "--newline-utf8"},
-        {{"export", text, "--to", "bin", "--start-addr", "4", "-o", dir.File("x")}, "&H0768, &H0B68, &H2768, &H4768"},
+        {{"export", text, "--to", "bin", "--start-addr", "4", "-o", dir.File("x")}, "&H0601, &H1E01, &H2601, &H3E01"},
+        // The addresses offered before the machine's own are refused.
+        {{"export", text, "--to", "bin", "--start-addr", "&H2768", "-o", dir.File("x")}, "--start-addr"},
         {{"export", text, "--to", "bin", "--start-addr", "&H1234", "-o", dir.File("x")}, "--start-addr"},
         {{"export", text, "--to", "bin", "--start-addr", "0x", "-o", dir.File("x")}, "--start-addr"},
         {{"export", text, program, "--to", "ascii", "-o", dir.File("x")}, "folder"},

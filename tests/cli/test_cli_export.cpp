@@ -25,10 +25,12 @@ const std::string circleProgram = Program({{10, "\x90"}});
 const std::string latinText = "10 PRINT \"" + eAcute + "\"\n";
 const std::string asciiText = "10 A=^\xE9\n";
 
-// One line "10 FOR" as intermediate code whose first line lies at `address` (high byte, low byte).
-std::string ForProgram(int high, int low)
+// One line "10 FOR" as intermediate code whose first line lies at `address`: the header holds the length of
+// the 6-byte line and the end marker, the link the address of the end marker.
+std::string ForProgram(int address)
 {
-    return Bytes({0xFF, 0xFF, 0xFF, high, low + 6, 0x00, 0x0A, 0x80, 0x00, 0x00, 0x00});
+    const int next = address + 6;
+    return Bytes({0xFF, 0x00, 0x08, next >> 8, next & 0xFF, 0x00, 0x0A, 0x80, 0x00, 0x00, 0x00});
 }
 
 class CliExport : public CliTest {};
@@ -43,12 +45,12 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         int status;
         std::string err;   // empty: the completion line
     } cases[] = {
-        {"text to intermediate code at the default address", forText, {"--to", "bin"}, ForProgram(0x27, 0x68), 0, ""},
-        {"start address by index", forText, {"--to", "bin", "--start-addr", "0"}, ForProgram(0x07, 0x68), 0, ""},
-        {"start address in BASIC notation", forText, {"--to", "bin", "--start-addr", "&H0B68"},
-         ForProgram(0x0B, 0x68), 0, ""},
-        {"start address with 0x", forText, {"--to", "bin", "--start-addr", "0x4768"}, ForProgram(0x47, 0x68), 0, ""},
-        {"start address in lower case", forText, {"--to", "bin", "--start-addr", "&h2768"}, ForProgram(0x27, 0x68), 0,
+        {"text to intermediate code at the default address", forText, {"--to", "bin"}, ForProgram(0x2601), 0, ""},
+        {"start address by index", forText, {"--to", "bin", "--start-addr", "0"}, ForProgram(0x0601), 0, ""},
+        {"start address in BASIC notation", forText, {"--to", "bin", "--start-addr", "&H1E01"},
+         ForProgram(0x1E01), 0, ""},
+        {"start address with 0x", forText, {"--to", "bin", "--start-addr", "0x3E01"}, ForProgram(0x3E01), 0, ""},
+        {"start address in lower case", forText, {"--to", "bin", "--start-addr", "&h2601"}, ForProgram(0x2601), 0,
          ""},
         {"Ascii text begins with a new line, CR by default", forText, {"--to", "ascii"}, "\r10 FOR\r", 0, ""},
         {"Ascii text with LF", forText, {"--to", "ascii", "--newline-ascii", "lf"}, "\n10 FOR\n", 0, ""},
@@ -68,11 +70,11 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
          "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists.\n"
          "-------------------------\n\n"},
         {"text encoded with the list's BASIC type: the common section", "10 CIRCLE\n", {"--to", "bin"},
-         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x73, 0x00, 0x0A, 'C', 'I', 'R', 'C', 'L', 'E', 0x00, 0x00, 0x00}), 0, ""},
+         Bytes({0xFF, 0x00, 0x0D, 0x26, 0x0C, 0x00, 0x0A, 'C', 'I', 'R', 'C', 'L', 'E', 0x00, 0x00, 0x00}), 0, ""},
         {"text encoded with a chosen BASIC type", "10 CIRCLE\n", {"--to", "bin", "--basic-type", "Ext"},
-         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x6E, 0x00, 0x0A, 0x90, 0x00, 0x00, 0x00}), 0, ""},
+         Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x90, 0x00, 0x00, 0x00}), 0, ""},
         {"UTF-8 text mapped through its character type", latinText, {"--to", "bin"},
-         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x72, 0x00, 0x0A, 0x82, ' ', '"', 0xE9, '"', 0x00, 0x00, 0x00}), 0, ""},
+         Bytes({0xFF, 0x00, 0x0C, 0x26, 0x0B, 0x00, 0x0A, 0x82, ' ', '"', 0xE9, '"', 0x00, 0x00, 0x00}), 0, ""},
         {"Ascii text keeps its bytes", asciiText, {"--to", "ascii"}, "\r10 A=^\xE9\r", 0, ""},
         {"Ascii text to UTF-8", asciiText, {"--to", "utf8"}, "10 A=" + upArrow + eAcute + "\n", 0, ""},
         {"mixed line ends", "10 A\r20 B\n30 C\r\n\r\r40 D", {"--to", "ascii", "--newline-ascii", "lf"},
@@ -82,7 +84,7 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         {"a program without lines gives an empty text", Bytes({0xFF}), {"--to", "ascii"}, "", 0, ""},
         {"no lines with a byte order mark", Bytes({0xFF, 0xFF}), {"--to", "utf8", "--bom"}, "\xEF\xBB\xBF", 0, ""},
         {"a lone 0xEF is a character the encoder reports", Bytes({0xEF}), {"--to", "bin"},
-         Bytes({0xFF, 0xFF, 0xFF, 0x27, 0x6E, 0x00, 0x00, 0xEF, 0x00, 0x00, 0x00}), 1,
+         Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x00, 0xEF, 0x00, 0x00, 0x00}), 1,
          "----- Result Report -----\n"
          "Linenumber:0 (Row:1 Col:0) [Ascii->Binary] Invalid character exists.\n"
          "-------------------------\n\n"},
@@ -123,7 +125,7 @@ TEST_F(CliExport, BatchNamesFollowTheFormAndTheWorstStatusWins)
     const CliResult toBin = Run({"export", text, program, problems, "--to", "bin", "-o", dir.File("out")});
     EXPECT_EQ(toBin.status, 64);
     EXPECT_NE(toBin.err.find("==> " + program + " <==\ntokenar-cli: --to bin"), std::string::npos) << toBin.err;
-    EXPECT_EQ(dir.Read("out/t.bin"), ForProgram(0x27, 0x68));
+    EXPECT_EQ(dir.Read("out/t.bin"), ForProgram(0x2601));
     EXPECT_FALSE(dir.Exists("out/p.bin"));
     EXPECT_TRUE(dir.Exists("out/e.bin"));
 
@@ -203,8 +205,8 @@ TEST_F(CliExport, NamesThatAreNotUtf8AreOpenedAndWrittenByteForByte)
     const CliResult batch =
         Run({"export", input, dir.Write("in/other.bas", forText), "--to", "bin", "-o", dir.File("out")});
     EXPECT_EQ(batch.status, 0) << batch.err;
-    EXPECT_EQ(dir.Read("out/" + name + ".bin"), ForProgram(0x27, 0x68));
-    EXPECT_EQ(dir.Read("out/other.bin"), ForProgram(0x27, 0x68));
+    EXPECT_EQ(dir.Read("out/" + name + ".bin"), ForProgram(0x2601));
+    EXPECT_EQ(dir.Read("out/other.bin"), ForProgram(0x2601));
 }
 
 TEST_F(CliExport, DashWritesToStandardOutputTheBytesOfAFileExport)
@@ -272,6 +274,12 @@ TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
     EXPECT_EQ(shownOriginal.status, 0);
     EXPECT_FALSE(shownOriginal.out.empty());
     EXPECT_EQ(shownCopy.out, shownOriginal.out);
+
+    // Tokenised in the original's own BASIC type, the listing is the original file byte for byte.
+    const CliResult inItsType = RunCli({"export", dir.File("ants.txt"), "--to", "bin", "--basic-type",
+                                        "Extended Color BASIC", "-o", dir.File("ants-extended.bin")});
+    ASSERT_EQ(inItsType.status, 0) << inItsType.err;
+    EXPECT_EQ(dir.Read("ants-extended.bin"), ReadFile(original));
 }
 
 }  // namespace

@@ -37,19 +37,21 @@ inline const char* CharTable()
            "5C,'\xC2\xA5'\n";
 }
 
-// An intermediate-code file: the header, each line as link, number, tokens and terminator, then the
-// end-of-program marker.
+// An intermediate-code file as the machine saves it from &H2601: the header with the program's length, each
+// line as link, number, tokens and terminator, then the end-of-program marker.
 inline std::string Program(const std::vector<std::pair<int, std::string>>& lines)
 {
-    std::string bytes = testutil::Bytes({0xFF, 0xFF, 0xFF});
-    int address = 0x2768;
+    std::string program;
+    int address = 0x2601;
     for (const auto& line : lines) {
         address += 5 + static_cast<int>(line.second.size());
-        bytes += testutil::Bytes({address >> 8, address & 0xFF, line.first >> 8, line.first & 0xFF});
-        bytes += line.second;
-        bytes.push_back('\0');
+        program += testutil::Bytes({address >> 8, address & 0xFF, line.first >> 8, line.first & 0xFF});
+        program += line.second;
+        program.push_back('\0');
     }
-    return bytes + testutil::Bytes({0x00, 0x00});
+    program += testutil::Bytes({0x00, 0x00});
+    const int length = static_cast<int>(program.size());
+    return testutil::Bytes({0xFF, length >> 8, length & 0xFF}) + program;
 }
 
 inline bool StartsWith(const std::string& text, const std::string& prefix)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -125,30 +126,52 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
-// One program line of an intermediate-code file; link fields and the header are not kept.
+// One program line of an intermediate-code file.
 struct ProgramLine {
+    long link;
     long number;
     std::string tokens;
 };
 
-// The lines of intermediate code up to the end-of-program marker or the end of the bytes.
-std::vector<ProgramLine> ProgramLines(const std::string& file)
-{
+// An intermediate-code file read byte by byte: its lines up to the end-of-program marker or the end of the
+// bytes, and where the marker begins.
+struct SavedProgram {
     std::vector<ProgramLine> lines;
+    size_t markerAt;
+};
+
+// The 16-bit number, most significant byte first, at `pos` of `file`.
+long Field(const std::string& file, size_t pos)
+{
+    return static_cast<unsigned char>(file[pos]) * 256L + static_cast<unsigned char>(file[pos + 1]);
+}
+
+SavedProgram ReadProgram(const std::string& file)
+{
+    SavedProgram program;
     size_t pos = 3;
     while (pos + 4 <= file.size() && (file[pos] != 0 || file[pos + 1] != 0)) {
-        const long number = static_cast<unsigned char>(file[pos + 2]) * 256L + static_cast<unsigned char>(file[pos + 3]);
         const size_t end = std::min(file.find('\0', pos + 4), file.size());
-        lines.push_back({number, file.substr(pos + 4, end - pos - 4)});
+        program.lines.push_back({Field(file, pos), Field(file, pos + 2), file.substr(pos + 4, end - pos - 4)});
         pos = end + 1;
     }
-    return lines;
+    program.markerAt = pos;
+    return program;
+}
+
+std::vector<ProgramLine> ProgramLines(const std::string& file)
+{
+    return ReadProgram(file).lines;
+}
+
+bool IsChanged(const std::vector<long>& changedLines, const ProgramLine& line)
+{
+    return std::find(changedLines.begin(), changedLines.end(), line.number) != changedLines.end();
 }
 
 bool IsChanged(const CorpusProgram& program, const ProgramLine& line)
 {
-    const std::vector<long>& changed = program.changedLines;
-    return std::find(changed.begin(), changed.end(), line.number) != changed.end();
+    return IsChanged(program.changedLines, line);
 }
 
 bool IsCut(const ProgramLine& line)
@@ -212,16 +235,23 @@ protected:
         return text;
     }
 
-    // The token stream that the encoder stores for one typed program line in `basicType`.
-    std::string StoredTokens(const std::string& basicType, const std::string& typed)
+    // The intermediate code that the encoder writes for Ascii text lines in `basicType`, which must convert
+    // without problems.
+    std::string Encoded(const std::string& basicType, const TextLines& lines)
     {
         PsFileType type = IntermediateType(basicType);
         PsFileInfo file;
         file.Open(std::string());
         ParseResult result;
-        parser.ParseAsciiToBinary(type, {typed}, file, &result);
+        parser.ParseAsciiToBinary(type, lines, file, &result);
         EXPECT_EQ(result.GetCount(), 0u);
-        const std::vector<ProgramLine> stored = ProgramLines(file.bytes);
+        return file.bytes;
+    }
+
+    // The token stream that the encoder stores for one typed program line in `basicType`.
+    std::string StoredTokens(const std::string& basicType, const std::string& typed)
+    {
+        const std::vector<ProgramLine> stored = ProgramLines(Encoded(basicType, {typed}));
         return stored.size() == 1 ? stored[0].tokens : std::string();
     }
 
@@ -303,6 +333,188 @@ TEST_F(CorpusTest, EveryListingEncodesBackIntoTheOriginalLines)
                 EXPECT_EQ(relisted[i], listing[i]);
             }
         }
+    }
+}
+
+const int DefaultStart = 0x2601;   // where Disk BASIC keeps the program: the default start address
+
+// How a file of the corpus departs from the file that its listing tokenises into with the default settings.
+enum Departure : unsigned {
+    OtherLinks = 1U << 0,       // its link fields are not those of a program at the default start address
+    Padding = 1U << 1,          // bytes follow the end-of-program marker
+    OtherLength = 1U << 2,      // the header's length is not that of its lines and end-of-program marker
+    ShortEndMarker = 1U << 3,   // the end-of-program marker lacks its last byte
+    LongLines = 1U << 4,        // lines of more than 512 token bytes, which the encoder cuts
+    ChangedLines = 1U << 5,     // other lines that come back changed, for the reasons given in corpusPrograms
+    // Files that give no listing to tokenise:
+    NotIntermediateCode = 1U << 6,   // an ASCII listing, which is opened as text
+    Refused = 1U << 7,               // not opened
+    EmptyListing = 1U << 8,          // no lines: the listing is an empty file, which is not opened
+};
+
+struct DepartingFile {
+    const char* name;
+    unsigned departures;
+};
+
+// Every file of the corpus that does not come back byte for byte; all others must.
+const DepartingFile departingFiles[] = {
+    {CorruptProgram, Refused},
+    {"ah-drive0-editord", OtherLinks},   // saved after PCLEAR 8, at &H3E01
+    {"ah-drive0-empty", EmptyListing},
+    // Its one line was poked into memory: link FFFF, 1776 token bytes, and the file lacks the last byte of
+    // its end-of-program marker, which the length in the header leaves out too.
+    {"ah-drive0-imposs", OtherLinks | OtherLength | ShortEndMarker | LongLines},
+    {"ah-drive0-imposs2", LongLines},
+    {"ah-rsdemo-rsdemo", OtherLinks},    // saved by Extended Color BASIC, at &H1E01
+    {"ah-titles-ball1", Padding},        // 87 zero bytes
+    {"ah-titles-ball2", Padding},        // 11 zero bytes
+    {"ah-titles-fastcopy", OtherLinks},  // saved at &H1201, which is not among the start addresses offered
+    {MisnamedText, NotIntermediateCode},
+    // Zero bytes up to a full sector, and a length that counts 27 of them; lines 10, 9000 and 10000 are cut,
+    // line 4025 changes (see corpusPrograms).
+    {"ah-titles-phreak12", Padding | OtherLength | LongLines | ChangedLines},
+};
+
+unsigned ListedDepartures(const std::string& name)
+{
+    for (const DepartingFile& file : departingFiles) {
+        if (name == file.name)
+            return file.departures;
+    }
+    return 0;
+}
+
+const std::vector<long>& ChangedLinesOf(const std::string& name)
+{
+    static const std::vector<long> none;
+    for (const CorpusProgram& program : corpusPrograms) {
+        if (name == program.name)
+            return program.changedLines;
+    }
+    return none;
+}
+
+bool LinksFrom(const std::vector<ProgramLine>& lines, int start)
+{
+    long address = start;
+    for (const ProgramLine& line : lines) {
+        address += static_cast<long>(line.tokens.size() + 5);
+        if (line.link != address)
+            return false;
+    }
+    return true;
+}
+
+// The departures that can be seen in the file itself and in the changed lines it is listed with.
+unsigned SeenDepartures(const std::string& name, const std::string& file)
+{
+    const SavedProgram saved = ReadProgram(file);
+    const size_t end = saved.markerAt + 2;
+    const auto changedNotCut = [&name](const ProgramLine& line) {
+        return IsChanged(ChangedLinesOf(name), line) && !IsCut(line);
+    };
+    const auto when = [](bool seen, Departure departure) { return seen ? static_cast<unsigned>(departure) : 0U; };
+    return when(!LinksFrom(saved.lines, DefaultStart), OtherLinks) | when(file.size() > end, Padding) |
+           when(Field(file, 1) != static_cast<long>(end - 3), OtherLength) |
+           when(file.size() < end, ShortEndMarker) |
+           when(std::any_of(saved.lines.begin(), saved.lines.end(), IsCut), LongLines) |
+           when(std::any_of(saved.lines.begin(), saved.lines.end(), changedNotCut), ChangedLines);
+}
+
+// A program file as the machine saves these lines from `start`: the header with the program's length, the
+// lines with their links, the end-of-program marker.
+std::string AsSaved(const std::vector<ProgramLine>& lines, int start)
+{
+    std::string program;
+    long address = start;
+    for (const ProgramLine& line : lines) {
+        address += static_cast<long>(line.tokens.size() + 5);
+        program += Bytes({static_cast<int>(address >> 8), static_cast<int>(address & 0xFF),
+                          static_cast<int>(line.number >> 8), static_cast<int>(line.number & 0xFF)});
+        program += line.tokens + '\0';
+    }
+    program += Bytes({0, 0});
+    const int length = static_cast<int>(program.size());
+    return Bytes({0xFF, length >> 8, length & 0xFF}) + program;
+}
+
+// The lines of the original as the encoder gives them back: long lines cut, the changed lines as encoded.
+std::vector<ProgramLine> LinesComingBack(const std::string& name, const std::vector<ProgramLine>& original,
+                                         const std::vector<ProgramLine>& encoded)
+{
+    std::vector<ProgramLine> lines = original;
+    for (size_t i = 0; i < lines.size() && i < encoded.size(); ++i) {
+        if (IsCut(lines[i]))
+            lines[i].tokens.resize(EncoderLineBuffer);
+        else if (IsChanged(ChangedLinesOf(name), lines[i]))
+            lines[i].tokens = encoded[i].tokens;
+    }
+    return lines;
+}
+
+TEST_F(CorpusTest, EveryProgramTokenisedFromItsListingIsTheOriginalFileButTheListedOnes)
+{
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(testutil::CorpusDir())) {
+        if (entry.path().extension() != ".bas")
+            continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        found.insert(name);
+        const unsigned departures = ListedDepartures(name);
+        const std::string original = testutil::ReadFile(entry.path().string());
+        if (departures & Refused) {
+            EXPECT_FALSE(Open(entry.path().string()));
+            continue;
+        }
+        ASSERT_TRUE(Open(entry.path().string()));
+        if (departures & NotIntermediateCode) {
+            EXPECT_TRUE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText));
+            continue;
+        }
+        // The listing is tokenised in the BASIC type detected for the original.
+        const std::string basicType = parser.GetOpenedBasicType();
+        const std::string listing = ExportListing("listing.txt");
+        if (departures & EmptyListing) {
+            EXPECT_TRUE(ListingLines(listing).empty());
+            EXPECT_EQ(Encoded(basicType, {}), original);   // what the encoder writes for no lines at all
+            continue;
+        }
+        ASSERT_TRUE(Open(out.File("listing.txt")));
+        const std::string encoded = Export(IntermediateType(basicType), "encoded.bas", !(departures & LongLines));
+
+        EXPECT_EQ(SeenDepartures(name, original), departures);
+        if (departures == 0) {
+            EXPECT_EQ(encoded, original);
+        } else {
+            // Nothing else differs: the original with its departures undone is the encoded file.
+            EXPECT_NE(encoded, original);
+            const std::vector<ProgramLine> lines = ProgramLines(original);
+            EXPECT_EQ(encoded, AsSaved(LinesComingBack(name, lines, ProgramLines(encoded)), DefaultStart));
+        }
+    }
+    for (const DepartingFile& file : departingFiles)
+        EXPECT_EQ(found.count(file.name), 1u) << file.name << " is not in the corpus";
+}
+
+TEST_F(CorpusTest, ProgramsSavedAtAnotherOfferedStartAddressComeBackWithThatAddress)
+{
+    const struct {
+        const char* name;
+        int startAddr;   // index of the setting
+    } cases[] = {
+        {"ah-rsdemo-rsdemo", 1},    // &H1E01, Extended Color BASIC
+        {"ah-drive0-editord", 3},   // &H3E01, Disk BASIC after PCLEAR 8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(CorpusFile(c.name, ".bas")));
+        const std::string basicType = parser.GetOpenedBasicType();
+        ExportListing("listing.txt");
+        ASSERT_TRUE(Open(out.File("listing.txt")));
+        parser.settings.StartAddr = c.startAddr;
+        EXPECT_EQ(Export(IntermediateType(basicType), "encoded.bas"), testutil::ReadFile(CorpusFile(c.name, ".bas")));
     }
 }
 

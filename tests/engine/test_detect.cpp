@@ -65,6 +65,12 @@ TEST_F(DetectTest, RecognisesFormAndTypeByTheFirstBytes)
          false, false, false, 3, "", "", {"10 PRINT 1", "20 FOR"}},
         {"an extended keyword: the first clean BASIC type", Program({{10, "\xB5 10"}}), false, false,
          false, 3, "", "Extended", {"10 DEL 10"}},
+        // Real files carry lengths that point into padding or short of their end: the header's length is
+        // never read.
+        {"a length of 0 in the header", Bytes({0xFF, 0x00, 0x00}) + Program({{10, "\x87 1"}}).substr(3), false,
+         false, false, 3, "", "", {"10 PRINT 1"}},
+        {"a length of FFFF in the header", Bytes({0xFF, 0xFF, 0xFF}) + Program({{10, "\x87 1"}}).substr(3),
+         false, false, false, 3, "", "", {"10 PRINT 1"}},
     };
     for (const DetectCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,13 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 using namespace codec;
 
 namespace {
 
-const std::string kHeader = testutil::Bytes({0xFF, 0xFF, 0xFF});
+const int kDiskBasicStart = 0x2601;   // the default start address
+
+// The whole file the encoder writes for `lines` (program lines as they lie in memory): the header with the
+// program's length, the lines and the end-of-program marker.
+std::string Program(const std::string& lines)
+{
+    const size_t length = lines.size() + 2;
+    return testutil::Bytes({0xFF, static_cast<int>(length >> 8), static_cast<int>(length & 0xFF)}) + lines +
+           EndMarker();
+}
 
 struct Encoded {
     std::string bytes;
@@ -89,8 +99,8 @@ TEST_F(EncodeTest, Lines)
 {
     for (const EncodeCase& c : kEncodeCases) {
         SCOPED_TRACE(c.name);
-        int address = 0x2768;
-        const std::string expected = kHeader + LineAt(address, c.number, c.tokens) + EndMarker();
+        int address = kDiskBasicStart;
+        const std::string expected = Program(LineAt(address, c.number, c.tokens));
         const Encoded encoded = Encode({c.line}, BasicType(c.basicType));
         EXPECT_EQ(expected, encoded.bytes);
         EXPECT_EQ(c.problems, encoded.problems);
@@ -99,24 +109,64 @@ TEST_F(EncodeTest, Lines)
 
 TEST_F(EncodeTest, NoLinesOrOnlyEmptyLinesGiveHeaderAndEndMarker)
 {
-    const std::string empty = kHeader + EndMarker();
+    const std::string empty = testutil::Bytes({0xFF, 0x00, 0x02, 0x00, 0x00});   // as the machine saves it
     EXPECT_EQ(empty, Encode({}, BasicType("")).bytes);
     EXPECT_EQ(empty, Encode({"", ""}, BasicType("")).bytes);
 }
 
 TEST_F(EncodeTest, LinkFieldsChainFromTheChosenStartAddress)
 {
-    const int starts[] = {0x0768, 0x0B68, 0x2768, 0x4768};
+    // Color BASIC, Extended Color BASIC, Disk BASIC, Disk BASIC after PCLEAR 8.
+    const int starts[] = {0x0601, 0x1E01, 0x2601, 0x3E01};
     for (int index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);
         parser.settings.StartAddr = index;
         const int first = starts[index] + 5 + 1;
         const int second = first + 5 + 2;
         const std::string expected =
-            kHeader + testutil::Bytes({first >> 8, first & 0xFF, 0, 20, 0x87, 0}) +
-            testutil::Bytes({second >> 8, second & 0xFF, 0, 10, 'A', 'B', 0}) + EndMarker();
+            Program(testutil::Bytes({first >> 8, first & 0xFF, 0, 20, 0x87, 0}) +
+                    testutil::Bytes({second >> 8, second & 0xFF, 0, 10, 'A', 'B', 0}));
         // Lines are written in list order, even when their numbers go down; empty lines take no room.
         EXPECT_EQ(expected, Encode({"20 PRINT", "", "10 AB"}, BasicType("")).bytes);
+    }
+}
+
+// Text lines whose program takes `programLength` bytes after the header, end marker included: lines of 512
+// token bytes, then one shorter line for the rest (at least 5 bytes must be left for it).
+TextLines LinesOfLength(size_t programLength)
+{
+    const size_t fullLine = 512;
+    const size_t overhead = 5;
+    TextLines lines;
+    size_t left = programLength - 2;
+    while (left > 0) {
+        const size_t tokens = std::min(fullLine, left - overhead);
+        lines.push_back("10 " + Repeat('1', tokens));
+        left -= tokens + overhead;
+    }
+    return lines;
+}
+
+TEST_F(EncodeTest, TheHeaderHoldsTheProgramLengthUpToTheLargestTheFieldHolds)
+{
+    struct Case {
+        size_t programLength;
+        std::string header;
+    };
+    // Beyond 0xFFFF the link fields have passed the top of memory too; a wrapped length would pass
+    // for a short program, so the field says as much as it can.
+    const Case cases[] = {
+        {7, testutil::Bytes({0xFF, 0x00, 0x07})},
+        {0x1234, testutil::Bytes({0xFF, 0x12, 0x34})},
+        {0xFFFF, testutil::Bytes({0xFF, 0xFF, 0xFF})},
+        {0x10000, testutil::Bytes({0xFF, 0xFF, 0xFF})},
+        {0x10001, testutil::Bytes({0xFF, 0xFF, 0xFF})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programLength);
+        const std::string bytes = Encode(LinesOfLength(c.programLength), BasicType("")).bytes;
+        EXPECT_EQ(c.programLength + 3, bytes.size());
+        EXPECT_EQ(c.header, bytes.substr(0, 3));
     }
 }
 

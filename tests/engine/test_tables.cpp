@@ -251,8 +251,8 @@ TEST(Parse, NewParserDefaultsAndAccessors)
     size_t count = 0;
     const int* addrs = parser.GetStartAddrsPtr(&count);
     ASSERT_EQ(4u, count);
-    EXPECT_EQ(0x0768, addrs[0]);
-    EXPECT_EQ(0x4768, addrs[3]);
+    EXPECT_EQ(0x0601, addrs[0]);
+    EXPECT_EQ(0x3E01, addrs[3]);
     EXPECT_EQ(addrs, parser.GetStartAddrsPtr(nullptr));
     EXPECT_EQ("\r", nl_chr[0]);
     EXPECT_EQ("\r\n", nl_chr[2]);

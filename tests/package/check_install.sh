@@ -55,6 +55,10 @@ check_programs() {
     (cd / && diff <("$bin/tokenar-cli" show "$source/data/samples/guess.bin") \
         <(tr '\r' '\n' <"$source/data/samples/guess.bas" | sed '/^$/d') >/dev/null) ||
         fail "installed tokenar-cli does not list data/samples/guess.bin as data/samples/guess.bas does"
+    # The sample program is the file that its listing tokenises into with the default settings.
+    "$bin/tokenar-cli" export "$source/data/samples/guess.bas" --to bin -o "$work/guess.bin" >/dev/null &&
+        cmp -s "$work/guess.bin" "$source/data/samples/guess.bin" ||
+        fail "installed tokenar-cli does not tokenise data/samples/guess.bas into data/samples/guess.bin"
 }
 
 check_tree() {

@@ -109,13 +109,13 @@ TEST_F(DialogTest, CharacterTypeDialogReturnsTheUntranslatedNameOfTheChoice)
 TEST_F(DialogTest, ConfigureKeepsFourStartAddressesAndLeavesRowsWithBadValuesAlone)
 {
     ConfigBox box(owner, 10);
-    const int addresses[] = {0x0768, 0x0B68, 0x2768, 0x4768};
+    const int addresses[] = {0x0601, 0x1E01, 0x2601, 0x3E01};
     box.Output.StartAddr = 7;
     box.AddStartAddrItems(addresses, 4);
     box.AddStartAddrItems(addresses, 0);
     box.AddStartAddrItems(addresses, 4);
     auto* list = wxDynamicCast(box.FindWindow(8), wxComboBox);
-    EXPECT_EQ(Strings({"&H0768", "&H0B68", "&H2768", "&H4768"}), list->GetStrings());
+    EXPECT_EQ(Strings({"&H0601", "&H1E01", "&H2601", "&H3E01"}), list->GetStrings());
     EXPECT_EQ(0, list->GetSelection());
 
     box.Output.NewLineAscii = 2;

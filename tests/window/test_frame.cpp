@@ -359,22 +359,22 @@ TEST_F(Export, IntermediateCodeOfATextFileUsesTheSelectedBasicTypeAndStartAddres
     Open("prog.txt", "10 PRINT \"HI\"\n20 DEL\n");
     ExportTo(TokenarFrame::IDM_EXPORT_BASIC,
              {"Export file", files.Path(), "prog.bin", basicWildcard, saveStyle, files.File("rom.bin")});
-    // ROM BASIC knows no DEL: its letters stay characters. The first line lies at &H2768.
-    EXPECT_EQ(testutil::Bytes({0x27, 0x73, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
-                               0x27, 0x7B, 0x00, 0x14, 0x44, 0x45, 0x4C, 0x00, 0x00, 0x00}),
-              Output("rom.bin").substr(3));
-    EXPECT_EQ('\xFF', Output("rom.bin")[0]);
+    // ROM BASIC knows no DEL: its letters stay characters. The first line lies at &H2601; the header holds
+    // the length of the two lines and the end marker.
+    EXPECT_EQ(testutil::Bytes({0xFF, 0x00, 0x15, 0x26, 0x0C, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
+                               0x26, 0x14, 0x00, 0x14, 0x44, 0x45, 0x4C, 0x00, 0x00, 0x00}),
+              Output("rom.bin"));
 
     ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 1);
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
-                      wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(0);   // &H0768
+                      wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(0);   // &H0601
                       return static_cast<int>(wxID_OK);
                   })));
     ExportTo(TokenarFrame::IDM_EXPORT_BASIC,
              {"Export file", files.Path(), "prog.bin", basicWildcard, saveStyle, files.File("ext.bin")});
-    EXPECT_EQ(testutil::Bytes({0x07, 0x73, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
-                               0x07, 0x79, 0x00, 0x14, 0xB5, 0x00, 0x00, 0x00}),
-              Output("ext.bin").substr(3));
+    EXPECT_EQ(testutil::Bytes({0xFF, 0x00, 0x13, 0x06, 0x0C, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
+                               0x06, 0x12, 0x00, 0x14, 0xB5, 0x00, 0x00, 0x00}),
+              Output("ext.bin"));
     EXPECT_EQ(complete, Text());
     EXPECT_TRUE(Messages().empty()) << MessageList();
 }
@@ -460,7 +460,7 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                               << id;
                       EXPECT_FALSE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
                       auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
-                      EXPECT_EQ(Strings({"&H0768", "&H0B68", "&H2768", "&H4768"}), addresses->GetStrings());
+                      EXPECT_EQ(Strings({"&H0601", "&H1E01", "&H2601", "&H3E01"}), addresses->GetStrings());
                       EXPECT_EQ(2, addresses->GetSelection());
                       wxDynamicCast(box->FindWindow(2), wxRadioButton)->SetValue(true);
                       wxDynamicCast(box->FindWindow(7), wxCheckBox)->SetValue(true);

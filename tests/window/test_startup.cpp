@@ -170,7 +170,7 @@ TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedL
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(4), wxRadioButton)->GetValue());   // UTF-8 CR
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
                       auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
-                      EXPECT_EQ("&H2768", addresses->GetStringSelection());   // 7 is out of range: the default
+                      EXPECT_EQ("&H2601", addresses->GetStringSelection());   // 7 is out of range: the default
                       addresses->SetSelection(3);
                       return static_cast<int>(wxID_OK);
                   })));
