@@ -52,9 +52,11 @@ public:
     // The bytes from the read position to the end; the position moves to the end.
     std::string ReadRemaining();
     // Appends to the bytes of an open output; an output that is not open takes nothing.
-    void Write(const std::string& data)
+    void Write(std::string data)
     {
-        if (opened)
+        if (opened && bytes.empty())
+            bytes = std::move(data);
+        else if (opened)
             bytes += data;
     }
 

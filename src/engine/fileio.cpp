@@ -79,7 +79,7 @@ bool WriteByRename(const std::string& target, const std::string& bytes, mode_t m
     if (fd.Get() < 0)
         return false;
     const std::string temporary(name.data());
-    const bool written = WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 && ::fsync(fd.Get()) == 0 &&
+    const bool written = WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 &&
                          fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!written)
         ::unlink(temporary.c_str());

@@ -164,8 +164,13 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         });
         if (!completed)
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars);
-        auto asciiLines = std::make_shared<TextLines>();
-        ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
+        // The lines are converted where they stand, so that the text is held once.
+        auto asciiLines = std::make_shared<TextLines>(std::move(textLines));
+        std::string converted;
+        for (size_t i = 0; i < asciiLines->size(); ++i) {
+            ConvUTF8ToAsciiOneLine(info.type.GetCharType(), i, (*asciiLines)[i], converted, nullptr);
+            (*asciiLines)[i].swap(converted);
+        }
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;
         ReportToDisplay(result);

@@ -200,11 +200,17 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     lineAddr = ChosenStartAddress(settings.StartAddr);
     LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
+    // Tokens are seldom longer than the text they come from, so this is room for the whole program, made
+    // once; more is added as needed.
+    size_t textSize = 0;
+    for (const std::string& line : lines)
+        textSize += line.size() + intermediate::LineOverhead;
+    bytes.reserve(bytes.size() + textSize + intermediate::LinkSize);
     for (size_t i = 0; i < lines.size(); ++i)
         encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
     bytes.append(intermediate::LinkSize, '\0');
     WriteProgramLength(bytes);
-    out.Write(bytes);
+    out.Write(std::move(bytes));
     return true;
 }
 

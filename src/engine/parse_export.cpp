@@ -134,7 +134,7 @@ bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
             bytes += line;
         bytes += newLine;
     }
-    info.Write(bytes);
+    info.Write(std::move(bytes));
     return true;
 }
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Whole-process timings of tokenar-cli with hyperfine, each command paired with /bin/true in the same run, and
+# its peak memory on listings of 1, 10 and 100 MB. Usage: bench/cli.sh [BUILD_DIR] (default: build).
+# Needs the outside corpus (../shared/corpus/coco, or TOKENAR_CORPUS_DIR) for its real program lines.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$here/build}" && pwd)"
+cli="$build/bin/tokenar-cli"
+corpus="${TOKENAR_CORPUS_DIR:-$here/../shared/corpus/coco}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+[ -x "$cli" ] || { echo "no $cli: build first" >&2; exit 2; }
+[ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 2; }
+command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install hyperfine)" >&2; exit 2; }
+
+# A listing of 2,000 real lines: the corpus listings' lines of up to 60 characters (about 57 KB in all, as
+# ordinary programs' lines are), numbered anew 10, 20, ...
+real_lines() {
+    for f in "$corpus"/ah-*.txt; do
+        case "$f" in *.rom.txt|*alllramp*) continue ;; esac
+        tr -d '\r' <"$f"
+    done | grep -E '^[0-9]+ ' | awk 'length($0) <= 60'
+}
+for _ in 1 2 3; do real_lines; done >"$work/lines.txt"
+head -n 2000 "$work/lines.txt" | awk '{ sub(/^[0-9]+ /, ""); printf "%d %s\n", NR * 10, $0 }' >"$work/program.txt"
+"$cli" export "$work/program.txt" --to ascii -o "$work/program.bas" >/dev/null 2>&1
+"$cli" export "$work/program.bas" --basic-type "Super Extended Color BASIC" --to bin -o "$work/program.bin" \
+    >/dev/null 2>&1 || true
+printf 'listing: %s bytes, %s lines; tokenised: %s bytes\n' "$(wc -c <"$work/program.bas")" \
+    "$(wc -l <"$work/program.txt")" "$(wc -c <"$work/program.bin")"
+
+# 100 corpus programs for one batch run.
+mkdir -p "$work/batch" "$work/out"
+n=0
+while [ "$n" -lt 100 ]; do
+    for f in "$corpus"/ah-*.bas; do
+        case "$f" in *alllramp*|*empty*) continue ;; esac
+        [ "$n" -lt 100 ] || break
+        cp "$f" "$work/batch/p$n.bas"
+        n=$((n + 1))
+    done
+done
+
+# Mean wall time of each command and its ratio to /bin/true, from one hyperfine run per pair.
+compare() {
+    local name="$1"; shift
+    hyperfine -N --warmup 20 --min-runs 200 --export-json "$work/$name.json" "/bin/true" "$@" >/dev/null
+    python3 - "$work/$name.json" "$name" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+base, cmd = runs[0]["mean"], runs[1]["mean"]
+print(f"{sys.argv[2]:<28} {cmd * 1000:8.2f} ms  /bin/true {base * 1000:6.2f} ms  ratio {cmd / base:5.2f}")
+PY
+}
+compare version "$cli --version"
+compare export-ascii "$cli export $work/program.bin --to ascii -o $work/out/program.bas"
+compare tokenise "$cli export $work/program.bas --basic-type 'Super Extended Color BASIC' --to bin -o $work/out/program.bin"
+compare batch-100 "$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
+
+# Peak memory (maximum resident set, from GNU time's %M) of tokenising listings of ordinary lines.
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+for mb in 1 10 100; do
+    : >"$work/big.txt"
+    while [ "$(stat -c %s "$work/big.txt")" -lt $((mb * 1024 * 1024)) ]; do cat "$work/program.txt" >>"$work/big.txt"; done
+    size="$(stat -c %s "$work/big.txt")"
+    kb="$(peak "$cli" export "$work/big.txt" --basic-type 'Super Extended Color BASIC' --to bin -o "$work/out/big.bin")"
+    python3 -c "import sys; s, k = int(sys.argv[1]), int(sys.argv[2]); print(f'peak RSS, {s / 2**20:5.1f} MB listing: {k / 1024:7.1f} MB = 8 MB + {(k * 1024 - 8 * 2**20) / s:4.2f} bytes per input byte')" "$size" "$kb"
+done
+
+# CPU time of a batch of 400 files against one of 100.
+for i in $(seq 100 399); do cp "$work/batch/p$((i % 100)).bas" "$work/batch/p$i.bas"; done
+cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ print $1 + $2 }'; }
+c100="$(cpu "$cli" export $(ls "$work"/batch/p?.bas "$work"/batch/p??.bas) --to ascii -o "$work/out")"
+c400="$(cpu "$cli" export "$work"/batch/*.bas --to ascii -o "$work/out")"
+echo "batch CPU: 100 files ${c100} s, 400 files ${c400} s"
