@@ -108,10 +108,9 @@ private:
     Chain FollowChain(int firstGranule) const;
     std::vector<Chain> FollowChains(const std::vector<Slot>& slots) const;
     DiskFile Extract(const Slot& slot, const Chain& chain) const;
-    std::vector<std::vector<std::string>> SharingProblems(const std::vector<Slot>& slots,
-                                                          const std::vector<Chain>& chains) const;
-    DiskFile ReadListed(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
-                        const std::vector<std::vector<std::string>>& sharing, std::size_t file) const;
+    std::vector<std::string> SharingProblems(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
+                                             std::size_t file) const;
+    DiskFile ReadListed(const std::vector<Slot>& slots, const std::vector<Chain>& chains, std::size_t file) const;
     std::vector<bool> ReachedGranules(const std::vector<Chain>& chains, std::optional<std::size_t> except) const;
     std::size_t EntryOffset(std::size_t index) const;
     std::optional<std::size_t> FreeSlotIndex() const;

@@ -24,7 +24,8 @@ std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes
     const auto field = [&](std::size_t index, unsigned char standard) {
         return index < headerSize ? bytes[index] : standard;
     };
-    const std::string header = "The image's header (" + Number(headerSize) + " bytes, as its size is not a multiple of 256) ";
+    const std::string header =
+        "The image's header (" + Number(headerSize) + " bytes, as its size is not a multiple of 256) ";
     if (field(HeaderSectorsPerTrack, SectorsPerTrack) != SectorsPerTrack)
         return header + "gives " + Number(field(HeaderSectorsPerTrack, 0)) +
                " sectors per track; only 18 are supported.";
@@ -32,8 +33,8 @@ std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes
         return header + "gives " + Number(field(HeaderSides, 0)) + " sides; only single-sided images are supported.";
     if (field(HeaderSectorSizeCode, 1) != 1) {
         const unsigned code = field(HeaderSectorSizeCode, 0);
-        return header + "gives sectors of " + (code < 8 ? Number(128u << code) + " bytes" : "size code " + Number(code)) +
-               "; only 256-byte sectors are supported.";
+        const std::string size = code < 8 ? Number(128u << code) + " bytes" : "size code " + Number(code);
+        return header + "gives sectors of " + size + "; only 256-byte sectors are supported.";
     }
     if (field(HeaderAttributeFlag, 0) != 0)
         return header + "announces an attribute byte before each sector; that is not supported.";
@@ -71,13 +72,13 @@ DiskImage::DiskImage(std::vector<unsigned char> imageBytes, std::size_t header, 
 DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
 {
     const std::size_t header = imageBytes.size() % SectorSize;
-    if (const auto problem = HeaderProblem(imageBytes, header))
-        return DiskResult<DiskImage>::Failure(*problem);
     const std::size_t body = imageBytes.size() - header;
     if (body < MinTracks * TrackSize)
         return DiskResult<DiskImage>::Failure(
             "The image is too short: " + Number(imageBytes.size()) + " bytes, but a disk image holds at least " +
             Number(MinTracks) + " tracks (" + Number(MinTracks * TrackSize) + " bytes) up to its directory track.");
+    if (const auto problem = HeaderProblem(imageBytes, header))
+        return DiskResult<DiskImage>::Failure(*problem);
     std::size_t trackCount = (body + TrackSize - 1) / TrackSize;
     if (body % TrackSize != 0)
         trackCount = CutShortTracks(trackCount);
@@ -156,7 +157,8 @@ DiskImage::Chain DiskImage::FollowChain(int firstGranule) const
         const unsigned char next = TableByte(granule);
         const std::string here = "Granule " + Number(granule);
         if (next == FreeGranule) {
-            chain.problems.push_back(here + " is marked free in the granule table; it is read whole as the file's last.");
+            chain.problems.push_back(here +
+                                     " is marked free in the granule table; it is read whole as the file's last.");
         } else if (next >= LastGranuleMark) {
             chain.marked = true;
             chain.lastSectors = next - LastGranuleMark;
@@ -223,20 +225,28 @@ DiskFile DiskImage::Extract(const Slot& slot, const Chain& chain) const
     return file;
 }
 
-std::vector<std::vector<std::string>> DiskImage::SharingProblems(const std::vector<Slot>& slots,
-                                                                 const std::vector<Chain>& chains) const
+// One problem for each other file that reaches granules of file `file`, naming those granules.
+std::vector<std::string> DiskImage::SharingProblems(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
+                                                    std::size_t file) const
 {
-    std::vector<std::vector<std::size_t>> users(Granules());
-    for (std::size_t file = 0; file < chains.size(); ++file)
-        for (const int granule : chains[file].granules)
-            users[granule].push_back(file);
-    std::vector<std::vector<std::string>> sharing(chains.size());
-    for (std::size_t file = 0; file < chains.size(); ++file)
-        for (const int granule : chains[file].granules)
-            for (const std::size_t other : users[granule])
-                if (other != file)
-                    sharing[file].push_back("Granule " + Number(granule) + " is also used by " +
-                                            slots[other].FullName() + ".");
+    std::vector<bool> own(Granules(), false);
+    for (const int granule : chains[file].granules)
+        own[granule] = true;
+    std::vector<std::string> sharing;
+    for (std::size_t other = 0; other < chains.size(); ++other) {
+        std::vector<int> shared;
+        for (const int granule : chains[other].granules)
+            if (own[granule] && other != file)
+                shared.push_back(granule);
+        if (shared.empty())
+            continue;
+        std::sort(shared.begin(), shared.end());
+        std::string list = Number(shared[0]);
+        for (std::size_t i = 1; i < shared.size(); ++i)
+            list += ", " + Number(shared[i]);
+        sharing.push_back((shared.size() == 1 ? "Granule " + list + " is" : "Granules " + list + " are") +
+                          " also used by " + slots[other].FullName() + ".");
+    }
     return sharing;
 }
 
@@ -249,10 +259,11 @@ std::vector<DiskImage::Chain> DiskImage::FollowChains(const std::vector<Slot>& s
 }
 
 DiskFile DiskImage::ReadListed(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
-                               const std::vector<std::vector<std::string>>& sharing, std::size_t file) const
+                               std::size_t file) const
 {
     DiskFile read = Extract(slots[file], chains[file]);
-    read.problems.insert(read.problems.end(), sharing[file].begin(), sharing[file].end());
+    const std::vector<std::string> sharing = SharingProblems(slots, chains, file);
+    read.problems.insert(read.problems.end(), sharing.begin(), sharing.end());
     return read;
 }
 
@@ -260,10 +271,9 @@ std::vector<DiskDirEntry> DiskImage::Directory() const
 {
     const std::vector<Slot> slots = ListedSlots();
     const std::vector<Chain> chains = FollowChains(slots);
-    const auto sharing = SharingProblems(slots, chains);
     std::vector<DiskDirEntry> entries;
     for (std::size_t file = 0; file < slots.size(); ++file) {
-        DiskFile read = ReadListed(slots, chains, sharing, file);
+        DiskFile read = ReadListed(slots, chains, file);
         DiskDirEntry entry;
         entry.name = slots[file].name;
         entry.extension = slots[file].extension;
@@ -284,7 +294,7 @@ DiskResult<DiskFile> DiskImage::ReadFile(const std::string& name) const
     if (!file)
         return DiskResult<DiskFile>::Failure("There is no file named " + name + " on the disk.");
     const std::vector<Chain> chains = FollowChains(slots);
-    return {ReadListed(slots, chains, SharingProblems(slots, chains), *file), ""};
+    return {ReadListed(slots, chains, *file), ""};
 }
 
 std::vector<bool> DiskImage::ReachedGranules(const std::vector<Chain>& chains, std::optional<std::size_t> except) const

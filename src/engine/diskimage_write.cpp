@@ -151,9 +151,9 @@ DiskResult<std::vector<unsigned char>> DiskImage::CheckedWrite(std::vector<unsig
                                                                const std::vector<unsigned char>& data)
 {
     using Result = DiskResult<std::vector<unsigned char>>;
-    const auto written = Open(std::move(image));
+    auto written = Open(std::move(image));
     const auto readBack = written ? written.value->ReadFile(fullName) : DiskResult<DiskFile>::Failure(written.error);
     if (!readBack || readBack.value->bytes != data || !readBack.value->problems.empty())
         return Result::Failure("Writing " + fullName + " failed its check by reading it back; nothing was written.");
-    return {written.value->Bytes(), ""};
+    return {std::move(written.value->bytes), ""};
 }

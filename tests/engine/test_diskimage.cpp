@@ -362,7 +362,8 @@ TEST(DiskImage, RecordsTheLastGranuleAndSectorAsDiskBasicDoes)
         // The granule beyond the data is FF, as formatted.
         const std::size_t end = GranuleOffset(chain.back()) + GranuleSize;
         const std::size_t dataEnd = GranuleOffset(chain.back()) + (c.size - (c.granules - 1) * GranuleSize);
-        EXPECT_TRUE(std::all_of(written.begin() + dataEnd, written.begin() + end, [](unsigned char b) { return b == 0xFF; }));
+        EXPECT_TRUE(
+            std::all_of(written.begin() + dataEnd, written.begin() + end, [](unsigned char b) { return b == 0xFF; }));
         const DiskDirEntry entryRead = OpenImage(written).Directory().at(0);
         EXPECT_EQ(c.size, entryRead.size);
         EXPECT_TRUE(entryRead.problems.empty()) << Joined(entryRead.problems);
@@ -393,7 +394,8 @@ TEST(DiskImage, WrittenProgramReadsBackAndLeavesTheRestAlone)
                 << entry.FullName();
         const std::size_t slot = entries.size() - 1;
         ExpectUnchangedOutside(before, after, ChainOf(after, after[EntryOffset(slot) + 13]));
-        EXPECT_TRUE(std::equal(before.begin() + DirectoryOffset, before.begin() + EntryOffset(slot), after.begin() + DirectoryOffset))
+        EXPECT_TRUE(std::equal(before.begin() + DirectoryOffset, before.begin() + EntryOffset(slot),
+                               after.begin() + DirectoryOffset))
             << "the other entries stay";
     }
 }
@@ -485,7 +487,8 @@ TEST(DiskImage, InvalidNamesAreRefusedAndValidOnesStoredUpperCase)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.stored != nullptr, IsValidDiskFileName(c.name)) << c.name;
-        const auto written = OpenImage(Blank(35)).WriteFile(c.name, Pattern(4), DiskFileType::BasicProgram, false, false);
+        const auto written =
+            OpenImage(Blank(35)).WriteFile(c.name, Pattern(4), DiskFileType::BasicProgram, false, false);
         if (c.stored) {
             ASSERT_TRUE(written) << c.name << ": " << written.error;
             EXPECT_EQ(c.stored, OpenImage(*written.value).Directory().at(0).FullName());
@@ -530,6 +533,23 @@ Bytes VictimImage()
 
 }  // namespace
 
+// A new file in the slot that ends the directory keeps what lies beyond that slot out of the listing.
+TEST(DiskImage, ANewFileInTheEndSlotKeepsTheDirectoryEnded)
+{
+    Bytes bytes = VictimImage();
+    bytes[EntryOffset(0)] = 0xFF;   // VICTIM.BAS and OTHER.DAT now lie beyond the end
+    ASSERT_TRUE(OpenImage(bytes).Directory().empty());
+    const Bytes written = Write(bytes, "NEW.BAS", Pattern(10));
+    const std::vector<DiskDirEntry> entries = OpenImage(written).Directory();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("NEW.BAS", entries[0].FullName());
+    EXPECT_EQ(0xFF, written[EntryOffset(1)]);
+    EXPECT_TRUE(std::equal(bytes.begin() + EntryOffset(1) + 1, bytes.begin() + DirectoryEnd,
+                           written.begin() + EntryOffset(1) + 1));
+    // The granules of the entries beyond the end stay marked used: nothing can tell they are not.
+    EXPECT_EQ((std::vector<int>{30}), ChainOf(written, written[EntryOffset(0) + 13]));
+}
+
 // Damaged images: the file's readable bytes and a problem naming the fault, or a clear error; never a crash.
 TEST(DiskImage, DamagedImagesGiveReadableBytesAndAProblem)
 {
@@ -541,10 +561,12 @@ TEST(DiskImage, DamagedImagesGiveReadableBytesAndAProblem)
         const char* problem;
     };
     const Case cases[] = {
-        {"chain loops", [](Bytes& b) { b[TableOffset + 34] = 32; }, 3 * GranuleSize, "loops back from granule 34 to granule 32"},
+        {"chain loops", [](Bytes& b) { b[TableOffset + 34] = 32; }, 3 * GranuleSize,
+         "loops back from granule 34 to granule 32"},
         {"chain points outside the table", [](Bytes& b) { b[TableOffset + 33] = 100; }, 2 * GranuleSize,
          "Granule 33 points to granule 100, outside the granule table (0 to 67)"},
-        {"last-granule byte above C9", [](Bytes& b) { b[TableOffset + 34] = 0xCC; }, 2 * GranuleSize + 8 * SectorSize + 44,
+        {"last-granule byte above C9", [](Bytes& b) { b[TableOffset + 34] = 0xCC; },
+         2 * GranuleSize + 8 * SectorSize + 44,
          "12 sectors used (CC), but a granule holds 9"},
         {"0 bytes in the last sector", [=](Bytes& b) { b[victimEntry + 15] = 0; }, 2 * GranuleSize + 2 * SectorSize,
          "gives 0 bytes in the last sector"},
@@ -555,7 +577,7 @@ TEST(DiskImage, DamagedImagesGiveReadableBytesAndAProblem)
         {"first granule outside the table", [=](Bytes& b) { b[victimEntry + 13] = 200; }, 0,
          "first granule, 200, lies outside the granule table"},
         {"two files share a granule", [](Bytes& b) { b[EntryOffset(1) + 13] = 33; }, VictimSize,
-         "Granule 33 is also used by OTHER.DAT."},
+         "Granules 33, 34 are also used by OTHER.DAT."},
         {"cut short in the middle of the last granule's track",
          [](Bytes& b) { b.resize(SectorOffset(18, 2)); }, 2 * GranuleSize + SectorSize,
          "The image ends before sector 2 of track 18; the file's last 44 bytes are missing."},
