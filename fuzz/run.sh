@@ -5,7 +5,7 @@
 #   fuzz/run.sh TARGET --runs N    a fixed run of N inputs, seed 1, from the seeds alone (deterministic)
 #   fuzz/run.sh --list             the names of the targets
 #
-# TARGET is one of: tables decode encode charset open. BUILD is $TOKENAR_FUZZ_BUILD
+# TARGET is one of: tables decode encode charset open diskimage. BUILD is $TOKENAR_FUZZ_BUILD
 # (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the corpus of real programs in
 # $TOKENAR_SHARED_DIR/corpus/coco (default: ../shared beside the repository), used where present. Targets
 # that read text get the keywords and characters of the shipped tables as dictionary. Crashes and hangs are
@@ -14,7 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOKENAR_FUZZ_BUILD:-$here/build-fuzz}"
 shared="${TOKENAR_SHARED_DIR:-$here/../shared}"
-targets=(tables decode encode charset open)
+targets=(tables decode encode charset open diskimage)
 
 usage() {
     sed -n '4,6p' "$0" | sed 's/^# *//' >&2
@@ -30,6 +30,7 @@ seed_dirs() {
         decode) dirs=("$seeds/programs") ;;
         encode | charset) dirs=("$seeds/listings") ;;
         open) dirs=("$seeds/programs" "$seeds/listings") ;;
+        diskimage) dirs=("$seeds/disks") ;;
     esac
     [ "$1" != tables ] && [ -d "$corpus" ] && dirs+=("$corpus")
     printf '%s\n' "${dirs[@]}"

@@ -1,0 +1,317 @@
+// Reading a disk image: its geometry, the directory, the granule chains and the files' bytes, damage included.
+#include "diskimage_layout.h"
+
+#include <algorithm>
+
+using namespace disklayout;
+
+namespace {
+
+std::string Number(std::size_t value)
+{
+    return std::to_string(value);
+}
+
+std::string Hex(unsigned char value)
+{
+    const char* const digits = "0123456789ABCDEF";
+    return std::string{digits[value >> 4], digits[value & 0x0F]};
+}
+
+// Why a header's geometry cannot be read, or nothing when it can.
+std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes, std::size_t headerSize)
+{
+    const auto field = [&](std::size_t index, unsigned char standard) {
+        return index < headerSize ? bytes[index] : standard;
+    };
+    const std::string header =
+        "The image's header (" + Number(headerSize) + " bytes, as its size is not a multiple of 256) ";
+    if (field(HeaderSectorsPerTrack, SectorsPerTrack) != SectorsPerTrack)
+        return header + "gives " + Number(field(HeaderSectorsPerTrack, 0)) +
+               " sectors per track; only 18 are supported.";
+    if (field(HeaderSides, 1) != 1)
+        return header + "gives " + Number(field(HeaderSides, 0)) + " sides; only single-sided images are supported.";
+    if (field(HeaderSectorSizeCode, 1) != 1) {
+        const unsigned code = field(HeaderSectorSizeCode, 0);
+        const std::string size = code < 8 ? Number(128u << code) + " bytes" : "size code " + Number(code);
+        return header + "gives sectors of " + size + "; only 256-byte sectors are supported.";
+    }
+    if (field(HeaderAttributeFlag, 0) != 0)
+        return header + "announces an attribute byte before each sector; that is not supported.";
+    return std::nullopt;
+}
+
+// The tracks of an image cut short within track `partialTracks`: the next of the usual sizes, so that the
+// granule table keeps its meaning and what is cut off reads as missing.
+std::size_t CutShortTracks(std::size_t partialTracks)
+{
+    for (const std::size_t usual : {35, 40, 80})
+        if (partialTracks <= usual)
+            return usual;
+    return partialTracks;
+}
+
+std::string TrimEnd(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+}  // namespace
+
+DiskImage::DiskImage(std::vector<unsigned char> imageBytes, std::size_t header, int trackCount)
+    : bytes(std::move(imageBytes)), headerSize(header), tracks(trackCount)
+{
+    const std::size_t partial = BodySize() % TrackSize;
+    if (partial != 0)
+        problems.push_back("The image is cut short: it ends after sector " + Number(partial / SectorSize) +
+                           " of track " + Number(BodySize() / TrackSize) + ", short of " + Number(tracks) +
+                           " tracks.");
+}
+
+DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
+{
+    const std::size_t header = imageBytes.size() % SectorSize;
+    const std::size_t body = imageBytes.size() - header;
+    if (body < MinTracks * TrackSize)
+        return DiskResult<DiskImage>::Failure(
+            "The image is too short: " + Number(imageBytes.size()) + " bytes, but a disk image holds at least " +
+            Number(MinTracks) + " tracks (" + Number(MinTracks * TrackSize) + " bytes) up to its directory track.");
+    if (const auto problem = HeaderProblem(imageBytes, header))
+        return DiskResult<DiskImage>::Failure(*problem);
+    std::size_t trackCount = (body + TrackSize - 1) / TrackSize;
+    if (body % TrackSize != 0)
+        trackCount = CutShortTracks(trackCount);
+    if (trackCount > static_cast<std::size_t>(MaxTracks))
+        return DiskResult<DiskImage>::Failure("The image is too long: " + Number(trackCount) + " tracks, at most " +
+                                              Number(MaxTracks) + " are supported.");
+    return {DiskImage(std::move(imageBytes), header, static_cast<int>(trackCount)), ""};
+}
+
+int DiskImage::Granules() const
+{
+    return 2 * (tracks - 1);
+}
+
+std::size_t DiskImage::SectorOffset(int track, int sector) const
+{
+    return headerSize + (static_cast<std::size_t>(track) * SectorsPerTrack + sector - 1) * SectorSize;
+}
+
+unsigned char DiskImage::TableByte(int granule) const
+{
+    return bytes[SectorOffset(DirectoryTrack, TableSector) + granule];
+}
+
+std::vector<DiskImage::Slot> DiskImage::ListedSlots() const
+{
+    std::vector<Slot> slots;
+    for (std::size_t index = 0; index < EntryCount; ++index) {
+        const unsigned char* entry = &bytes[EntryOffset(index)];
+        if (entry[EntryName] == NeverUsedEntry)
+            break;
+        if (entry[EntryName] == DeletedEntry)
+            continue;
+        Slot slot;
+        slot.index = index;
+        slot.name = TrimEnd(std::string(entry + EntryName, entry + EntryName + NameLength));
+        slot.extension = TrimEnd(std::string(entry + EntryExtension, entry + EntryExtension + ExtensionLength));
+        slot.type = entry[EntryType];
+        slot.ascii = entry[EntryAscii] != 0;
+        slot.firstGranule = entry[EntryFirstGranule];
+        slot.lastSectorBytes = entry[EntryLastSectorBytes] << 8 | entry[EntryLastSectorBytes + 1];
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+std::optional<std::size_t> DiskImage::FindListed(const std::vector<Slot>& slots, const std::string& fileName)
+{
+    const DiskName key = LookupKey(fileName);
+    const auto found = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) {
+        return UpperCase(slot.name) == key.name && UpperCase(slot.extension) == key.extension;
+    });
+    if (found == slots.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - slots.begin());
+}
+
+// Follows the table from `firstGranule`. Each step moves to an unvisited granule, so the walk ends within
+// the number of granules.
+DiskImage::Chain DiskImage::FollowChain(int firstGranule) const
+{
+    Chain chain;
+    const int granuleCount = Granules();
+    const std::string range = " (0 to " + Number(granuleCount - 1) + ")";
+    if (firstGranule >= granuleCount) {
+        chain.problems.push_back("Its first granule, " + Number(firstGranule) + ", lies outside the granule table" +
+                                 range + "; nothing can be read.");
+        return chain;
+    }
+    std::vector<bool> visited(granuleCount, false);
+    int granule = firstGranule;
+    chain.lastSectors = SectorsPerGranule;
+    for (;;) {
+        visited[granule] = true;
+        chain.granules.push_back(granule);
+        const unsigned char next = TableByte(granule);
+        const std::string here = "Granule " + Number(granule);
+        if (next == FreeGranule) {
+            chain.problems.push_back(here +
+                                     " is marked free in the granule table; it is read whole as the file's last.");
+        } else if (next >= LastGranuleMark) {
+            chain.marked = true;
+            chain.lastSectors = next - LastGranuleMark;
+            if (chain.lastSectors > SectorsPerGranule) {
+                chain.problems.push_back(here + " is marked last with " + Number(chain.lastSectors) +
+                                         " sectors used (" + Hex(next) + "), but a granule holds 9; 9 are read.");
+                chain.lastSectors = SectorsPerGranule;
+            }
+        } else if (next >= granuleCount) {
+            chain.problems.push_back(here + " points to granule " + Number(next) + ", outside the granule table" +
+                                     range + "; it is read whole as the file's last.");
+        } else if (visited[next]) {
+            chain.problems.push_back("The chain of granules loops back from granule " + Number(granule) +
+                                     " to granule " + Number(next) + "; granule " + Number(granule) +
+                                     " is read whole as the file's last.");
+        } else {
+            granule = next;
+            continue;
+        }
+        return chain;
+    }
+}
+
+// The bytes of the chain's sectors, the last sector cut to the directory's count. Sectors past the end of a
+// cut-short image are missing.
+DiskFile DiskImage::Extract(const Slot& slot, const Chain& chain) const
+{
+    DiskFile file;
+    file.problems = chain.problems;
+    std::size_t lastBytes = SectorSize;
+    if (chain.marked && chain.lastSectors > 0) {
+        lastBytes = static_cast<std::size_t>(slot.lastSectorBytes);
+        if (lastBytes == 0 || lastBytes > SectorSize) {
+            file.problems.push_back("The directory gives " + Number(lastBytes) +
+                                    " bytes in the last sector, outside 1 to 256; the whole sector is read.");
+            lastBytes = SectorSize;
+        }
+    } else if (chain.marked && slot.lastSectorBytes != 0) {
+        file.problems.push_back("The last granule uses no sector, yet the directory gives " +
+                                Number(slot.lastSectorBytes) + " bytes in the last sector; none are read.");
+    }
+    std::size_t missing = 0;
+    std::string firstMissing;
+    for (std::size_t i = 0; i < chain.granules.size(); ++i) {
+        const int granule = chain.granules[i];
+        const bool lastGranule = i + 1 == chain.granules.size();
+        const int sectors = lastGranule ? chain.lastSectors : SectorsPerGranule;
+        for (int s = 0; s < sectors; ++s) {
+            const int track = GranuleTrack(granule), sector = GranuleFirstSector(granule) + s;
+            const std::size_t offset = SectorOffset(track, sector);
+            const std::size_t length = lastGranule && s + 1 == sectors ? lastBytes : SectorSize;
+            if (offset + length <= bytes.size()) {
+                file.bytes.insert(file.bytes.end(), bytes.begin() + offset, bytes.begin() + offset + length);
+                continue;
+            }
+            if (missing == 0)
+                firstMissing = "sector " + Number(sector) + " of track " + Number(track);
+            missing += length;
+        }
+    }
+    if (missing != 0)
+        file.problems.push_back("The image ends before " + firstMissing + "; the file's last " + Number(missing) +
+                                " bytes are missing.");
+    return file;
+}
+
+// One problem for each other file that reaches granules of file `file`, naming those granules.
+std::vector<std::string> DiskImage::SharingProblems(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
+                                                    std::size_t file) const
+{
+    std::vector<bool> own(Granules(), false);
+    for (const int granule : chains[file].granules)
+        own[granule] = true;
+    std::vector<std::string> sharing;
+    for (std::size_t other = 0; other < chains.size(); ++other) {
+        std::vector<int> shared;
+        for (const int granule : chains[other].granules)
+            if (own[granule] && other != file)
+                shared.push_back(granule);
+        if (shared.empty())
+            continue;
+        std::sort(shared.begin(), shared.end());
+        std::string list = Number(shared[0]);
+        for (std::size_t i = 1; i < shared.size(); ++i)
+            list += ", " + Number(shared[i]);
+        sharing.push_back((shared.size() == 1 ? "Granule " + list + " is" : "Granules " + list + " are") +
+                          " also used by " + slots[other].FullName() + ".");
+    }
+    return sharing;
+}
+
+std::vector<DiskImage::Chain> DiskImage::FollowChains(const std::vector<Slot>& slots) const
+{
+    std::vector<Chain> chains;
+    for (const Slot& slot : slots)
+        chains.push_back(FollowChain(slot.firstGranule));
+    return chains;
+}
+
+DiskFile DiskImage::ReadListed(const std::vector<Slot>& slots, const std::vector<Chain>& chains,
+                               std::size_t file) const
+{
+    DiskFile read = Extract(slots[file], chains[file]);
+    const std::vector<std::string> sharing = SharingProblems(slots, chains, file);
+    read.problems.insert(read.problems.end(), sharing.begin(), sharing.end());
+    return read;
+}
+
+std::vector<DiskDirEntry> DiskImage::Directory() const
+{
+    const std::vector<Slot> slots = ListedSlots();
+    const std::vector<Chain> chains = FollowChains(slots);
+    std::vector<DiskDirEntry> entries;
+    for (std::size_t file = 0; file < slots.size(); ++file) {
+        DiskFile read = ReadListed(slots, chains, file);
+        DiskDirEntry entry;
+        entry.name = slots[file].name;
+        entry.extension = slots[file].extension;
+        entry.type = slots[file].type;
+        entry.ascii = slots[file].ascii;
+        entry.size = read.bytes.size();
+        entry.granules = chains[file].granules.size();
+        entry.problems = std::move(read.problems);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+DiskResult<DiskFile> DiskImage::ReadFile(const std::string& name) const
+{
+    const std::vector<Slot> slots = ListedSlots();
+    const auto file = FindListed(slots, name);
+    if (!file)
+        return DiskResult<DiskFile>::Failure("There is no file named " + name + " on the disk.");
+    const std::vector<Chain> chains = FollowChains(slots);
+    return {ReadListed(slots, chains, *file), ""};
+}
+
+std::vector<bool> DiskImage::ReachedGranules(const std::vector<Chain>& chains, std::optional<std::size_t> except) const
+{
+    std::vector<bool> reached(Granules(), false);
+    for (std::size_t file = 0; file < chains.size(); ++file)
+        if (file != except)
+            for (const int granule : chains[file].granules)
+                reached[granule] = true;
+    return reached;
+}
+
+std::size_t DiskImage::FreeGranules() const
+{
+    const std::vector<bool> reached = ReachedGranules(FollowChains(ListedSlots()), std::nullopt);
+    std::size_t free = 0;
+    for (int granule = 0; granule < Granules(); ++granule)
+        free += TableByte(granule) == FreeGranule && !reached[granule];
+    return free;
+}
