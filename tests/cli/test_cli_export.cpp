@@ -1,6 +1,7 @@
 // tokenar-cli's export command: the bytes of each form with the output options, batches into a folder,
 // standard output, and the targets it must refuse, run through the built program.
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -259,10 +260,10 @@ TEST_F(CliExport, ShowToAFullStandardOutputIsAnError)
     EXPECT_EQ(result.err, cannotWrite);
 }
 
-TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
+// Exports a program to UTF-8 text and that back to intermediate code; both list the same.
+void CheckRoundTripThroughText(const std::string& original)
 {
     const TempFolder dir;
-    const std::string original = std::string(TOKENAR_CORPUS_DIR) + "ah-drive0-ants.bas";
     const CliResult toText = RunCli({"export", original, "--to", "utf8", "-o", dir.File("ants.txt")});
     ASSERT_EQ(toText.status, 0) << toText.err;
     const CliResult toProgram = RunCli({"export", dir.File("ants.txt"), "--to", "bin", "-o", dir.File("ants.bin")});
@@ -272,6 +273,17 @@ TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
     EXPECT_EQ(shownOriginal.status, 0);
     EXPECT_FALSE(shownOriginal.out.empty());
     EXPECT_EQ(shownCopy.out, shownOriginal.out);
+}
+
+TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    CheckRoundTripThroughText(outside_corpus::Dir() + "ah-drive0-ants.bas");
+}
+
+TEST(CliShippedTablesExport, FixtureProgramSurvivesARoundTripThroughText)
+{
+    CheckRoundTripThroughText(outside_corpus::FixturesDir() + "keywords-super.bas");
 }
 
 }  // namespace
