@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine, builds, and runs every test; non-zero on any failure.
+# Sets everything up on a fresh Debian 12 machine, builds, and runs every test; non-zero on any failure. Tests
+# that need the outside corpus of real programs (../shared/corpus/coco beside the repository, or the folder
+# in TOKENAR_CORPUS_DIR) skip without it; the run ends by saying how many were skipped and why.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/deps.sh"
@@ -10,3 +12,4 @@ ctest --output-on-failure -j "$(nproc)"
 # every fuzz target.
 "$here/scripts/sanitize.sh" "$here/build-asan"
 "$here/scripts/fuzz-smoke.sh"
+"$here/scripts/skip-summary.sh" "$here/build"

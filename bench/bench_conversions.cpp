@@ -1,18 +1,22 @@
 // Benchmarks of the conversions on a generated 64 KB program and the shipped code tables: decoding, encoding,
 // both character set directions, and opening (detection and display) in each of the three forms, from a file
-// and from memory.
+// and from memory; and opening real programs one after another.
+#include "errorinfo.h"
 #include "parse.h"
 #include "session.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -188,6 +192,59 @@ private:
 
 Program* theProgram = nullptr;   // made in main, after the benchmark library has read its arguments
 
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    Require(static_cast<bool>(file), "a real program can be read");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The folder of real tokenised programs: the outside corpus (TOKENAR_CORPUS_DIR from the environment, else
+// the folder chosen when building) where it exists, else our own fixture programs.
+std::filesystem::path RealProgramsDir()
+{
+    const char* chosen = std::getenv("TOKENAR_CORPUS_DIR");
+    const std::filesystem::path corpus = chosen ? chosen : TOKENAR_CORPUS_DIR;
+    std::error_code ignored;
+    return !corpus.empty() && std::filesystem::is_directory(corpus, ignored) ? corpus : TOKENAR_FIXTURES_DIR;
+}
+
+// The .bas files of that folder that open, in name order; the others (a corrupt file, a listing misnamed
+// .bas) are left out unseen.
+struct RealPrograms {
+    explicit RealPrograms(Parse& parser) : folder(RealProgramsDir())
+    {
+        const PsErrPresenter shown = SetPsErrPresenter([](enumPsErrType, enumPsErrCode, const std::string&,
+                                                          const std::string&) {});
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".bas")
+                paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const std::filesystem::path& path : paths) {
+            std::string bytes = ReadFile(path);
+            if (parser.OpenData(path.filename().string(), bytes))
+                files.push_back({std::move(bytes), path.string()});
+            parser.CloseDataFile();
+        }
+        SetPsErrPresenter(shown);
+        Require(!files.empty(), "real programs are found");
+    }
+
+    size_t TotalSize() const
+    {
+        size_t size = 0;
+        for (const ProgramFile& file : files)
+            size += file.bytes.size();
+        return size;
+    }
+
+    std::filesystem::path folder;
+    std::vector<ProgramFile> files;
+};
+
+RealPrograms* theRealPrograms = nullptr;   // made in main, as the generated program
+
 Program& TheProgram()
 {
     return *theProgram;
@@ -305,6 +362,24 @@ void BM_ReloadDisplay(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadDisplay)->Unit(benchmark::kMicrosecond);
 
+// Opening and showing every real program in turn through the session, as a user going through a disk's files.
+void BM_SessionOpenRealPrograms(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    const RealPrograms& real = *theRealPrograms;
+    Session session(program.parser);
+    for (auto _ : state) {
+        for (const ProgramFile& file : real.files) {
+            session.OpenData(file.path, file.bytes);
+            TextLines display = session.DisplayLines();
+            benchmark::DoNotOptimize(display);
+        }
+    }
+    session.Close();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * real.TotalSize()));
+}
+BENCHMARK(BM_SessionOpenRealPrograms)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -314,6 +389,11 @@ int main(int argc, char** argv)
         return 64;
     Program program;
     theProgram = &program;
+    RealPrograms real(program.parser);
+    theRealPrograms = &real;
+    benchmark::AddCustomContext("real programs", std::to_string(real.files.size()) + " files, " +
+                                                     std::to_string(real.TotalSize()) + " bytes, from " +
+                                                     real.folder.string());
     benchmark::AddCustomContext("program", std::to_string(program.binary.bytes.size()) +
                                                " bytes of intermediate code, " +
                                                std::to_string(program.asciiLines.size()) + " lines");

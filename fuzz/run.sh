@@ -6,14 +6,16 @@
 #   fuzz/run.sh --list             the names of the targets
 #
 # TARGET is one of: tables decode encode charset open diskimage. BUILD is $TOKENAR_FUZZ_BUILD
-# (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the corpus of real programs in
-# $TOKENAR_SHARED_DIR/corpus/coco (default: ../shared beside the repository), used where present. Targets
-# that read text get the keywords and characters of the shipped tables as dictionary. Crashes and hangs are
+# (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the outside corpus of real programs in
+# $TOKENAR_CORPUS_DIR (default: corpus/coco in $TOKENAR_SHARED_DIR, itself by default ../shared beside the
+# repository); where that folder is absent, our own fixture programs of tests/fixtures/ instead. Targets that
+# read text get the keywords and characters of the shipped tables as dictionary. Crashes and hangs are
 # written to BUILD/artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOKENAR_FUZZ_BUILD:-$here/build-fuzz}"
 shared="${TOKENAR_SHARED_DIR:-$here/../shared}"
+corpus="${TOKENAR_CORPUS_DIR-$shared/corpus/coco}"
 targets=(tables decode encode charset open diskimage)
 
 usage() {
@@ -21,9 +23,18 @@ usage() {
     exit 64
 }
 
-# Seed folders of each target: fuzz/seeds/<kind> for what it reads, plus the real programs.
+# The real programs, or our own fixture programs where the outside corpus is absent.
+program_seeds() {
+    if [ -n "$corpus" ] && [ -d "$corpus" ]; then
+        echo "$corpus"
+    else
+        echo "$here/tests/fixtures"
+    fi
+}
+
+# Seed folders of each target: fuzz/seeds/<kind> for what it reads, plus the real or fixture programs.
 seed_dirs() {
-    local seeds="$here/fuzz/seeds" corpus="$shared/corpus/coco"
+    local seeds="$here/fuzz/seeds"
     local dirs=()
     case "$1" in
         tables) dirs=("$seeds/tables" "$(shipped_table_seeds)") ;;
@@ -32,7 +43,7 @@ seed_dirs() {
         open) dirs=("$seeds/programs" "$seeds/listings") ;;
         diskimage) dirs=("$seeds/disks") ;;
     esac
-    [ "$1" != tables ] && [ -d "$corpus" ] && dirs+=("$corpus")
+    [ "$1" != tables ] && dirs+=("$(program_seeds)")
     printf '%s\n' "${dirs[@]}"
 }
 

@@ -1,6 +1,7 @@
 // tokenar-cli's commands types, info and show, its read options, usage errors, missing tables and bad input
 // files, run through the built program.
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -313,12 +314,24 @@ TEST(CliShippedTables, TypesListsBothTablesFromTheFolderBesideTheProgram)
     EXPECT_GT(chars, 0u);
 }
 
+// Both programs use Extended Color BASIC keywords and none of a later level.
+void CheckDetectedAsIntermediateCode(const std::string& program)
+{
+    const CliResult result = RunCli({"info", program});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("form: intermediate\nbasic-type: Extended Color BASIC\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\ndata-offset: 3\n"), std::string::npos) << result.out;
+}
+
 TEST(CliShippedTables, RealProgramIsDetectedAsIntermediateCode)
 {
-    const CliResult result = RunCli({"info", std::string(TOKENAR_CORPUS_DIR) + "ah-drive0-ants.bas"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("form: intermediate\n", 0), 0u) << result.out;
-    EXPECT_NE(result.out.find("\ndata-offset: 3\n"), std::string::npos) << result.out;
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    CheckDetectedAsIntermediateCode(outside_corpus::Dir() + "ah-drive0-ants.bas");
+}
+
+TEST(CliShippedTables, FixtureProgramIsDetectedAsIntermediateCode)
+{
+    CheckDetectedAsIntermediateCode(outside_corpus::FixturesDir() + "keywords-extended.bas");
 }
 
 }  // namespace

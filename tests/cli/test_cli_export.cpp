@@ -1,6 +1,7 @@
 // tokenar-cli's export command: the bytes of each form with the output options, batches into a folder,
 // standard output, and the targets it must refuse, run through the built program.
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -261,10 +262,11 @@ TEST_F(CliExport, ShowToAFullStandardOutputIsAnError)
     EXPECT_EQ(result.err, cannotWrite);
 }
 
-TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
+// Exports a program to UTF-8 text and that back to intermediate code; both list the same. Tokenised in the
+// original's own BASIC type `basicType`, the listing is the original file byte for byte.
+void CheckRoundTripThroughText(const std::string& original, const std::string& basicType)
 {
     const TempFolder dir;
-    const std::string original = std::string(TOKENAR_CORPUS_DIR) + "ah-drive0-ants.bas";
     const CliResult toText = RunCli({"export", original, "--to", "utf8", "-o", dir.File("ants.txt")});
     ASSERT_EQ(toText.status, 0) << toText.err;
     const CliResult toProgram = RunCli({"export", dir.File("ants.txt"), "--to", "bin", "-o", dir.File("ants.bin")});
@@ -275,11 +277,21 @@ TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
     EXPECT_FALSE(shownOriginal.out.empty());
     EXPECT_EQ(shownCopy.out, shownOriginal.out);
 
-    // Tokenised in the original's own BASIC type, the listing is the original file byte for byte.
-    const CliResult inItsType = RunCli({"export", dir.File("ants.txt"), "--to", "bin", "--basic-type",
-                                        "Extended Color BASIC", "-o", dir.File("ants-extended.bin")});
+    const CliResult inItsType = RunCli({"export", dir.File("ants.txt"), "--to", "bin", "--basic-type", basicType,
+                                        "-o", dir.File("ants-extended.bin")});
     ASSERT_EQ(inItsType.status, 0) << inItsType.err;
     EXPECT_EQ(dir.Read("ants-extended.bin"), ReadFile(original));
+}
+
+TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    CheckRoundTripThroughText(outside_corpus::Dir() + "ah-drive0-ants.bas", "Extended Color BASIC");
+}
+
+TEST(CliShippedTablesExport, FixtureProgramSurvivesARoundTripThroughText)
+{
+    CheckRoundTripThroughText(outside_corpus::FixturesDir() + "keywords-super.bas", "Super Extended Color BASIC");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The shipped Color Computer code tables against real programs (detection, listings compared with the
 // genuine ROM's, round trips through intermediate code and UTF-8 text) and against measured tokenising.
-#include "parse.h"
-#include "testutil.h"
+#include "program_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,9 @@
 
 namespace {
 
+using namespace programcheck;
 using testutil::Bytes;
 
-const char* const ColorBasic = "";   // the common section
-const char* const Extended = "Extended Color BASIC";
-const char* const Disk = "Disk Extended Color BASIC";
-const char* const Super = "Super Extended Color BASIC";
-
-const char* const Screen32 = "Color Computer 32-column screen";
-const char* const Screen40 = "Color Computer 3 40/80-column screen";
-const char* const PlainBytes = "Plain bytes (ISO-8859-1)";
-
-const size_t EncoderLineBuffer = 512;   // token bytes of one encoded line
 const size_t RomListingWidth = 249;     // characters of a line's text that the ROM lists
 
 // Which listing of the corpus ours must equal.
@@ -92,20 +82,9 @@ std::string ReferenceFile(const CorpusProgram& program)
     return CorpusFile(program.name, program.reference == Reference::Rom ? ".rom.txt" : ".txt");
 }
 
-// The lines of a text in any line-end convention; empty lines (the leading new line) are left out.
-std::vector<std::string> ListingLines(const std::string& text)
+ProgramCase CaseOf(const CorpusProgram& program)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text + '\n') {
-        if (c != '\r' && c != '\n') {
-            line += c;
-        } else if (!line.empty()) {
-            lines.push_back(line);
-            line.clear();
-        }
-    }
-    return lines;
+    return {CorpusFile(program.name, ".bas"), program.basicType, program.changedLines};
 }
 
 // The lines as the ROM lists them: each line's text (after the number and its blank) cut after 249
@@ -126,148 +105,21 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
-// One program line of an intermediate-code file.
-struct ProgramLine {
-    long link;
-    long number;
-    std::string tokens;
-};
-
-// An intermediate-code file read byte by byte: its lines up to the end-of-program marker or the end of the
-// bytes, and where the marker begins.
-struct SavedProgram {
-    std::vector<ProgramLine> lines;
-    size_t markerAt;
-};
-
-// The 16-bit number, most significant byte first, at `pos` of `file`.
-long Field(const std::string& file, size_t pos)
-{
-    return static_cast<unsigned char>(file[pos]) * 256L + static_cast<unsigned char>(file[pos + 1]);
-}
-
-SavedProgram ReadProgram(const std::string& file)
-{
-    SavedProgram program;
-    size_t pos = 3;
-    while (pos + 4 <= file.size() && (file[pos] != 0 || file[pos + 1] != 0)) {
-        const size_t end = std::min(file.find('\0', pos + 4), file.size());
-        program.lines.push_back({Field(file, pos), Field(file, pos + 2), file.substr(pos + 4, end - pos - 4)});
-        pos = end + 1;
-    }
-    program.markerAt = pos;
-    return program;
-}
-
-std::vector<ProgramLine> ProgramLines(const std::string& file)
-{
-    return ReadProgram(file).lines;
-}
-
 bool IsChanged(const std::vector<long>& changedLines, const ProgramLine& line)
 {
     return std::find(changedLines.begin(), changedLines.end(), line.number) != changedLines.end();
 }
 
-bool IsChanged(const CorpusProgram& program, const ProgramLine& line)
-{
-    return IsChanged(program.changedLines, line);
-}
-
-bool IsCut(const ProgramLine& line)
-{
-    return line.tokens.size() > EncoderLineBuffer;
-}
-
-PsFileType AsciiTextType(const std::string& basicType)
-{
-    PsFileType type;
-    type.SetFlag(psFlagText, true);
-    type.SetBasicType(basicType);
-    return type;
-}
-
-PsFileType IntermediateType(const std::string& basicType)
-{
-    PsFileType type;
-    type.SetBasicType(basicType);
-    return type;
-}
-
-PsFileType Utf8TextType(const std::string& charType)
-{
-    PsFileType type;
-    type.SetFlag(psFlagText, true);
-    type.SetCharType(charType);
-    return type;
-}
-
-// A parser on the shipped tables whose messages are captured, with a folder for its output files.
-class CorpusTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(parser.Init()); }
-
-    bool Open(const std::string& path) { return parser.OpenDataFile(path); }
-
-    // Exports the opened file as `type` into the output folder and returns the bytes written. The export
-    // reports problems exactly when `clean` is false.
-    std::string Export(PsFileType type, const std::string& fileName, bool clean = true)
-    {
-        const std::string path = out.File(fileName);
-        EXPECT_TRUE(parser.OpenOutFile(path, type));
-        EXPECT_EQ(parser.ExportData(), clean) << DisplayText();
-        return testutil::ReadFile(path);
-    }
-
-    // The listing of the opened intermediate code in its detected BASIC type, as an Ascii text file.
-    std::string ExportListing(const std::string& fileName)
-    {
-        return Export(AsciiTextType(parser.GetOpenedBasicType()), fileName);
-    }
-
-    std::string DisplayText()
-    {
-        TextLines lines;
-        parser.GetParsedData(lines);
-        std::string text;
-        for (const std::string& line : lines)
-            text += (text.empty() ? "" : "\n") + line;
-        return text;
-    }
-
-    // The intermediate code that the encoder writes for Ascii text lines in `basicType`, which must convert
-    // without problems.
-    std::string Encoded(const std::string& basicType, const TextLines& lines)
-    {
-        PsFileType type = IntermediateType(basicType);
-        PsFileInfo file;
-        file.Open(std::string());
-        ParseResult result;
-        parser.ParseAsciiToBinary(type, lines, file, &result);
-        EXPECT_EQ(result.GetCount(), 0u);
-        return file.bytes;
-    }
-
-    // The token stream that the encoder stores for one typed program line in `basicType`.
-    std::string StoredTokens(const std::string& basicType, const std::string& typed)
-    {
-        const std::vector<ProgramLine> stored = ProgramLines(Encoded(basicType, {typed}));
-        return stored.size() == 1 ? stored[0].tokens : std::string();
-    }
-
-    testutil::MessageCapture messages;
-    testutil::TempDir out;
-    Parse parser{testutil::AppDir()};
-};
+// The shipped tables against the outside corpus and against measured tokenising; the tests that read the
+// corpus skip without it.
+class CorpusTest : public ProgramTest {};
 
 TEST_F(CorpusTest, EveryProgramIsDetectedAndListedAsTheMachineListsIt)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     for (const CorpusProgram& program : corpusPrograms) {
         SCOPED_TRACE(program.name);
-        ASSERT_TRUE(Open(CorpusFile(program.name, ".bas")));
-        EXPECT_EQ(parser.GetOpenedBasicType(), program.basicType);
-
-        const std::vector<std::string> listing = ListingLines(ExportListing("listing.txt"));
+        const std::vector<std::string> listing = ListingLines(DetectedListing(CaseOf(program)));
         EXPECT_EQ(listing, ListingLines(testutil::ReadFile(ReferenceFile(program))));
         const std::string romFile = CorpusFile(program.name, ".rom.txt");
         if (program.reference == Reference::Peer && access(romFile.c_str(), F_OK) == 0) {
@@ -285,6 +137,7 @@ TEST_F(CorpusTest, TheCorruptProgramIsRefusedForTooManyInvalidCodes)
 {
     // Its function codes FF 00, FF 03 ... are invalid in every dialect, and FF 00 ends a line early; the
     // ROM lists garbage too.
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     EXPECT_FALSE(Open(CorpusFile(CorruptProgram, ".bas")));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].message.find("Parse stopped. Too many invalid BASIC codes exist."),
@@ -293,6 +146,7 @@ TEST_F(CorpusTest, TheCorruptProgramIsRefusedForTooManyInvalidCodes)
 
 TEST_F(CorpusTest, TheMisnamedListingIsDetectedAsText)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     ASSERT_TRUE(Open(CorpusFile(MisnamedText, ".bas")));
     const PsFileType& type = *parser.GetOpenedDataTypePtr();
     EXPECT_TRUE(type.GetFlag(psFlagText));
@@ -303,36 +157,10 @@ TEST_F(CorpusTest, TheMisnamedListingIsDetectedAsText)
 
 TEST_F(CorpusTest, EveryListingEncodesBackIntoTheOriginalLines)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     for (const CorpusProgram& program : corpusPrograms) {
         SCOPED_TRACE(program.name);
-        ASSERT_TRUE(Open(CorpusFile(program.name, ".bas")));
-        const std::vector<std::string> listing = ListingLines(ExportListing("listing.txt"));
-        const std::vector<ProgramLine> before = ProgramLines(testutil::ReadFile(CorpusFile(program.name, ".bas")));
-        const bool anyCut = std::any_of(before.begin(), before.end(), IsCut);
-        if (listing.empty())
-            continue;   // an empty listing is an empty file, which is not opened
-
-        ASSERT_TRUE(Open(out.File("listing.txt")));
-        const std::vector<ProgramLine> after =
-            ProgramLines(Export(IntermediateType(program.basicType), "encoded.bas", !anyCut));
-        ASSERT_TRUE(Open(out.File("encoded.bas")));
-        EXPECT_EQ(parser.GetOpenedBasicType(), program.basicType);
-        const std::vector<std::string> relisted = ListingLines(ExportListing("relisted.txt"));
-
-        ASSERT_EQ(after.size(), before.size());
-        ASSERT_EQ(relisted.size(), listing.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            SCOPED_TRACE(before[i].number);
-            EXPECT_EQ(after[i].number, before[i].number);
-            EXPECT_EQ(IsChanged(program, before[i]), after[i].tokens != before[i].tokens);
-            if (IsCut(before[i])) {
-                EXPECT_EQ(after[i].tokens, before[i].tokens.substr(0, EncoderLineBuffer));
-                EXPECT_EQ(listing[i].compare(0, relisted[i].size(), relisted[i]), 0);
-                EXPECT_LT(relisted[i].size(), listing[i].size());
-            } else {
-                EXPECT_EQ(relisted[i], listing[i]);
-            }
-        }
+        CheckListingEncodesBack(CaseOf(program));
     }
 }
 
@@ -520,24 +348,10 @@ TEST_F(CorpusTest, ProgramsSavedAtAnotherOfferedStartAddressComeBackWithThatAddr
 
 TEST_F(CorpusTest, EveryListingComesBackFromUtf8InEveryCharacterType)
 {
-    std::vector<std::string> charTypes;
-    parser.GetCharTypes(charTypes);
-    ASSERT_EQ(charTypes.size(), 3u);
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     for (const CorpusProgram& program : corpusPrograms) {
         SCOPED_TRACE(program.name);
-        ASSERT_TRUE(Open(CorpusFile(program.name, ".bas")));
-        const TextLines asciiLines = ListingLines(ExportListing("listing.txt"));
-
-        for (const std::string& charType : charTypes) {
-            SCOPED_TRACE(charType);
-            PsFileType type = Utf8TextType(charType);
-            TextLines utf8Lines, back;
-            ParseResult shown, read;
-            ASSERT_TRUE(parser.ConvAsciiToUTF8(asciiLines, type, &utf8Lines, &shown));
-            ASSERT_TRUE(parser.ConvUTF8ToAscii(type, utf8Lines, &back, &read));
-            EXPECT_EQ(shown.GetCount() + read.GetCount(), 0u);
-            EXPECT_EQ(back, asciiLines);
-        }
+        CheckListingComesBackFromUtf8(CaseOf(program));
     }
 }
 

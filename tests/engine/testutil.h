@@ -3,6 +3,7 @@
 #pragma once
 
 #include "errorinfo.h"
+#include "outside_corpus.h"
 
 #include <initializer_list>
 #include <string>
@@ -13,8 +14,10 @@ namespace testutil {
 // Folder that holds data/basic_code.dat and data/char_code.dat as built (the application folder); ends
 // with '/'.
 inline std::string AppDir() { return TOKENAR_APP_DIR; }
-// Folder of the real tokenised programs with their listings.
-inline std::string CorpusDir() { return TOKENAR_CORPUS_DIR; }
+// Folder of the real tokenised programs with their listings (outside_corpus.h).
+inline std::string CorpusDir() { return outside_corpus::Dir(); }
+// Folder of our own fixture programs with their listings.
+inline std::string FixturesDir() { return outside_corpus::FixturesDir(); }
 
 // Bytes from a list of numbers, for fixtures written as {0xFF, 0xFF, 0xFF, ...}.
 std::string Bytes(std::initializer_list<int> values);
