@@ -89,7 +89,6 @@ CliStatus CheckOne(Session& session, const std::string& file, const CliRequest& 
 
 CliStatus CheckFiles(Session& session, const CliRequest& request, const ErrorWatch& errors)
 {
-    CheckReadOptions(session, request.readActions);
     CliStatus worst = cliDone;
     for (const std::string& file : request.files) {
         CliStatus status;

@@ -104,7 +104,6 @@ CliStatus DisplayStatus(const Session& session)
 // Opens the file named in the request with its read options; false when the parser refused the file.
 bool OpenInput(Session& session, const CliRequest& request)
 {
-    CheckReadOptions(session, request.readActions);
     return OpenWithReadOptions(session, request.files.front(), request.readActions);
 }
 
@@ -134,6 +133,7 @@ CliStatus ShowInput(Session& session, const CliRequest& request, JsonReport* rep
 
 CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report)
 {
+    CheckReadOptions(session, request.readActions);
     if (request.command == "types")
         return ListTypes(session);
     if (request.command == "info")

@@ -145,7 +145,6 @@ void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
 CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report)
 {
     const OutputOptions& options = request.outputOptions;
-    CheckReadOptions(session, request.readActions);
     const std::string charType =
         options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
