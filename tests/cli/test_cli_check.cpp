@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -133,26 +131,9 @@ const std::map<std::string, std::string> corpusVerdicts = {
                                "29 3D 34 38 3A, found end of line"},
 };
 
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> names;
-    DIR* folder = opendir(TOKENAR_CORPUS_DIR);
-    if (!folder)
-        return names;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".bas") == 0 ||
-                                name.compare(name.size() - 4, 4, ".txt") == 0))
-            names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(CliCheckCorpus, EveryCorpusFileComesBackExceptTheNamedOnes)
 {
-    const std::vector<std::string> names = CorpusFiles();
+    const std::vector<std::string> names = CorpusFileNames();
     ASSERT_GT(names.size(), 50u);
     std::vector<std::string> args = {"check"};
     for (const std::string& name : names)

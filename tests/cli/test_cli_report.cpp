@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -154,16 +152,8 @@ json ReportOf(const CliResult& result)
 std::vector<std::string> CorpusPaths()
 {
     std::vector<std::string> paths;
-    DIR* folder = opendir(TOKENAR_CORPUS_DIR);
-    if (!folder)
-        return paths;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && name != "SOURCES.md")
-            paths.push_back(TOKENAR_CORPUS_DIR + name);
-    }
-    closedir(folder);
-    std::sort(paths.begin(), paths.end());
+    for (const std::string& name : CorpusFileNames())
+        paths.push_back(TOKENAR_CORPUS_DIR + name);
     return paths;
 }
 
