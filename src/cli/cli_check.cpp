@@ -57,10 +57,11 @@ std::string Describe(const RoundTripResult& result, bool intermediate)
 {
     if (result.survives)
         return "ok";
-    if (result.failedVia) {
+    if (!result.difference) {
+        const std::string via = result.failedVia ? std::string(" ") + ViaName(*result.failedVia) : std::string();
         const std::string reason =
             result.failure.empty() ? "the export is not read back in the form it was made in" : result.failure;
-        return std::string("fails ") + ViaName(*result.failedVia) + ": " + reason;
+        return "fails" + via + ": " + reason;
     }
     const RoundTripDifference& d = *result.difference;
     return std::string("differs ") + ViaName(d.via) + ": " + Place(d) + ": expected " +
