@@ -19,6 +19,9 @@ const char shortUsage[] =
     "       tokenar-cli [--data DIR] info   FILE [READ OPTIONS]\n"
     "       tokenar-cli [--data DIR] show   FILE [READ OPTIONS] [--display-type NAME]\n"
     "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] [OUTPUT OPTIONS]\n"
+    "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
+    "       tokenar-cli [--data DIR] tables check\n"
+    "       (info, show and export take --report json for a report in JSON)\n"
     "       tokenar-cli --help | --version\n"
     "Run 'tokenar-cli COMMAND --help' for the options of a command.\n";
 
@@ -174,6 +177,17 @@ private:
     CLI::Option* startAddr;
 };
 
+// --report on info, show and export: "text" (the default) or "json".
+void AddReportOption(CLI::App& command, bool& json)
+{
+    command
+        .add_option_function<std::string>(
+            "--report", [&json](const std::string& value) { json = value == "json"; },
+            "Write the report as text, or to standard error as one JSON document (json)")
+        ->type_name("text|json")
+        ->check(CLI::IsMember({"text", "json"}).description(""));
+}
+
 // CLI11 wants the arguments last first. An empty value written as "--name=" becomes "--name" and an empty
 // argument, since CLI11 would otherwise take the next argument as the value.
 std::vector<std::string> ArgumentsForParser(int argc, char** argv)
@@ -213,9 +227,11 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     CLI::App* info = app.add_subcommand("info", "Describe the form of FILE as detected");
     info->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
     const ReadOptions infoReading(*info, false);
+    AddReportOption(*info, request.jsonReport);
     CLI::App* show = app.add_subcommand("show", "Print FILE's display lines as UTF-8 text");
     show->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
     const ReadOptions showReading(*show, true);
+    AddReportOption(*show, request.jsonReport);
     CLI::App* exportCommand = app.add_subcommand("export", "Convert FILE (several FILEs into the folder OUT)");
     exportCommand->add_option("FILE", request.files, "The input files")->required()->type_name("");
     exportCommand->add_option("--to", request.exportTo, "The form to write")
@@ -227,6 +243,13 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->type_name("OUT");
     const ReadOptions exportReading(*exportCommand, false);
     const OutputOptionValues output(*exportCommand);
+    AddReportOption(*exportCommand, request.jsonReport);
+    CLI::App* check = app.add_subcommand("check", "Prove that each FILE survives conversion to another form and back");
+    check->add_option("FILE", request.files, "The input files")->required()->type_name("");
+    const ReadOptions checkReading(*check, false);
+    CLI::App* tables = app.add_subcommand("tables", "Work on the code tables");
+    tables->require_subcommand(1);
+    tables->add_subcommand("check", "List what the code tables hold that the program ignores or cannot use");
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);
@@ -253,6 +276,10 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     else if (chosen == exportCommand) {
         request.readActions = exportReading.InOrder(*exportCommand);
         request.outputOptions = output.Values();
+    } else if (chosen == check) {
+        request.readActions = checkReading.InOrder(*check);
+    } else if (chosen == tables) {
+        request.command = "tables check";
     }
     return true;
 }

@@ -50,13 +50,14 @@ struct OutputOptions {
 };
 
 struct CliRequest {
-    std::string command;                    // "types", "info", "show" or "export"
+    std::string command;                    // "types", "info", "show", "export", "check" or "tables check"
     std::optional<std::string> dataDir;     // the folder of the two code tables
     std::vector<std::string> files;
     std::vector<ReadAction> readActions;
     std::string exportTo;                   // "bin", "ascii" or "utf8"
     std::string output;                     // a file, a folder, or "-" for standard output
     OutputOptions outputOptions;
+    bool jsonReport = false;                // --report json
 };
 
 // Fills `request` from the arguments. Returns true when it is ready to run; otherwise `status` is the exit

@@ -2,6 +2,7 @@
 // the read options, and the message presenter of the command line.
 #include "cli_commands.h"
 
+#include "cli_report.h"
 #include "install_paths.h"
 
 #include <filesystem>
@@ -21,9 +22,8 @@ std::string WithTrailingSeparator(std::string folder)
 // from the folder of --data.
 std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
-    const std::string programFolder = ExecutableFolder(nullptr);
-    auto parser = std::make_unique<Parse>(WithTrailingSeparator(programFolder));
-    parser->SetTableFolder(dataDir ? WithTrailingSeparator(*dataDir) : FindDataFolder(programFolder));
+    auto parser = std::make_unique<Parse>(WithTrailingSeparator(ExecutableFolder(nullptr)));
+    parser->SetTableFolder(TableFolder(dataDir));
     if (!parser->Init())
         return nullptr;
     return parser;
@@ -104,47 +104,45 @@ CliStatus DisplayStatus(const Session& session)
 // Opens the file named in the request with its read options; false when the parser refused the file.
 bool OpenInput(Session& session, const CliRequest& request)
 {
-    CheckReadOptions(session, request.readActions);
     return OpenWithReadOptions(session, request.files.front(), request.readActions);
 }
 
-const char* FormName(const PsFileType& type)
+CliStatus DescribeInput(Session& session, const CliRequest& request, JsonReport* report)
 {
-    if (!type.GetFlag(psFlagText))
-        return "intermediate";
-    return type.GetFlag(psFlagUtf8) ? "utf8" : "ascii";
-}
-
-CliStatus DescribeInput(Session& session, const CliRequest& request)
-{
+    const JsonReport::Entry entry(report, session, request.files.front());
     if (!OpenInput(session, request))
-        return cliRefused;
+        return entry.Done(cliRefused);
     const PsFileInfo& input = *session.Parser().GetOpenedDataInfoPtr();
     std::cout << "form: " << FormName(input.type) << "\n"
               << "basic-type: " << input.type.GetBasicType() << "\n"
               << "char-type: " << input.type.GetCharType() << "\n"
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
-    return DisplayStatus(session);
+    return entry.Done(DisplayStatus(session));
 }
 
-CliStatus ShowInput(Session& session, const CliRequest& request)
+// With a report in JSON the report lines that head the display stay off standard output.
+CliStatus ShowInput(Session& session, const CliRequest& request, JsonReport* report)
 {
+    const JsonReport::Entry entry(report, session, request.files.front());
     if (!OpenInput(session, request))
-        return cliRefused;
-    WriteLines(std::cout, session.DisplayLines());
-    return DisplayStatus(session);
+        return entry.Done(cliRefused);
+    WriteLines(std::cout, report ? session.ProgramLines() : session.DisplayLines());
+    return entry.Done(DisplayStatus(session));
 }
 
-CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWatch& errors)
+CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report)
 {
+    CheckReadOptions(session, request.readActions);
     if (request.command == "types")
         return ListTypes(session);
     if (request.command == "info")
-        return DescribeInput(session, request);
+        return DescribeInput(session, request, report);
     if (request.command == "show")
-        return ShowInput(session, request);
-    return ExportFiles(session, request, errors);
+        return ShowInput(session, request, report);
+    if (request.command == "check")
+        return CheckFiles(session, request, errors);
+    return ExportFiles(session, request, errors, report);
 }
 
 // Standard output that could not be written: the same message as an output file that cannot be written.
@@ -159,11 +157,12 @@ CliStatus CheckStandardOutput()
 
 }  // namespace
 
-ErrorWatch::ErrorWatch() : count(0)
+ErrorWatch::ErrorWatch() : echo(true)
 {
     previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
-        std::cerr << "Error: " << message << "\n";
-        ++count;
+        if (echo)
+            std::cerr << "Error: " << message << "\n";
+        messages.push_back(message);
     });
 }
 
@@ -177,6 +176,18 @@ void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string
     PsErrInfo error;
     error.SetInfo(location, psErrTypeError, code, extra);
     error.ShowMsgBox();
+}
+
+const char* FormName(const PsFileType& type)
+{
+    if (!type.GetFlag(psFlagText))
+        return "intermediate";
+    return type.GetFlag(psFlagUtf8) ? "utf8" : "ascii";
+}
+
+std::string TableFolder(const std::optional<std::string>& dataDir)
+{
+    return dataDir ? WithTrailingSeparator(*dataDir) : FindDataFolder(ExecutableFolder(nullptr));
 }
 
 bool IsFolder(const std::string& path)
@@ -228,16 +239,28 @@ void WriteLines(std::ostream& out, const TextLines& lines)
 CliStatus RunRequest(const CliRequest& request)
 {
     ErrorWatch errors;
+    if (request.command == "tables check")
+        return WorseStatus(CheckTableFiles(TableFolder(request.dataDir)), CheckStandardOutput());
     const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
     if (!parser)
         return cliRefused;
     Session session(*parser);
+    // Once the tables are loaded, a report in JSON holds every message.
+    std::optional<JsonReport> report;
+    if (request.jsonReport) {
+        errors.SetEcho(false);
+        report.emplace(request.command, errors);
+    }
+    JsonReport* const reportTo = report ? &*report : nullptr;
     CliStatus status;
     try {
-        status = RunCommand(session, request, errors);
+        status = RunCommand(session, request, errors, reportTo);
     } catch (const UsageError& error) {
-        PrintUsageError(std::cerr, error.what());
         status = cliUsage;
+        ReportUsageError(reportTo, error.what());
     }
-    return WorseStatus(status, CheckStandardOutput());
+    status = WorseStatus(status, CheckStandardOutput());
+    if (report)
+        report->Write(std::cerr);
+    return status;
 }

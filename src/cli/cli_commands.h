@@ -7,12 +7,15 @@
 #include "parse.h"
 #include "session.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// While it lives, every message the parser shows goes to standard error as "Error: " + message, and is
-// counted.
+class JsonReport;
+
+// While it lives, every message the parser shows is kept and, unless switched off, goes to standard error
+// as "Error: " + message.
 class ErrorWatch {
 public:
     ErrorWatch();
@@ -20,10 +23,14 @@ public:
     ErrorWatch(const ErrorWatch&) = delete;
     ErrorWatch& operator=(const ErrorWatch&) = delete;
 
-    unsigned Count() const { return count; }
+    unsigned Count() const { return static_cast<unsigned>(messages.size()); }
+    // The messages shown so far, in order.
+    const std::vector<std::string>& Messages() const { return messages; }
+    void SetEcho(bool on) { echo = on; }
 
 private:
-    unsigned count;
+    bool echo;
+    std::vector<std::string> messages;
     PsErrPresenter previous;
 };
 
@@ -31,8 +38,15 @@ private:
 // its own.
 void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string& extra = std::string());
 
+// The name of a program's form: "intermediate", "ascii" or "utf8".
+const char* FormName(const PsFileType& type);
+
 // Whether `path` names an existing folder (or a symbolic link to one).
 bool IsFolder(const std::string& path);
+
+// The folder that the code tables are read from: --data's, or the one beside the program (or of its
+// installation); ends with a separator.
+std::string TableFolder(const std::optional<std::string>& dataDir);
 
 // Loads the tables and runs the parsed request; returns the exit status.
 CliStatus RunRequest(const CliRequest& request);
@@ -48,8 +62,15 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
 // refused the file (it has shown its message); throws UsageError for a text form asked of intermediate code.
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions);
 
-// The export command, for one file or a batch.
-CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors);
+// The export command, for one file or a batch; with a report, each file is entered there instead of the
+// report text on standard error.
+CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report);
+
+// The check command: one line per file on standard output (cli_check.cpp).
+CliStatus CheckFiles(Session& session, const CliRequest& request, const ErrorWatch& errors);
+
+// The command "tables check": the warnings about the two code tables in `folder` (cli_tables.cpp).
+CliStatus CheckTableFiles(const std::string& folder);
 
 // Writes each line followed by "\n".
 void WriteLines(std::ostream& out, const TextLines& lines);

@@ -2,6 +2,8 @@
 // the names the window's export dialog proposes, each converted as the window's export converts it.
 #include "cli_commands.h"
 
+#include "cli_report.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,7 @@ struct ExportJob {
     std::string charType;   // of a UTF-8 export: the character type dialog's choice
     bool toStandardOutput;
     bool intoFolder;
+    JsonReport* report;     // null: the report text goes to standard error
 };
 
 ExportForm FormNamed(const std::string& name)
@@ -77,13 +80,14 @@ void ShowOutputIsAnInput()
 }
 
 // The status of an export that has run: refused when it showed an error (a refused target leaves the
-// display without an export report), otherwise its report goes to standard error and it is done, or done
-// with problems.
+// display without an export report), otherwise its report goes to standard error (unless the JSON report
+// takes it) and it is done, or done with problems.
 CliStatus Outcome(const ExportJob& job, bool clean, unsigned errorsBefore)
 {
     if (job.errors.Count() != errorsBefore)
         return cliRefused;
-    WriteLines(std::cerr, job.session.DisplayLines());
+    if (!job.report)
+        WriteLines(std::cerr, job.session.DisplayLines());
     return clean ? cliDone : cliProblems;
 }
 
@@ -138,10 +142,9 @@ void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
 
 }  // namespace
 
-CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors)
+CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report)
 {
     const OutputOptions& options = request.outputOptions;
-    CheckReadOptions(session, request.readActions);
     const std::string charType =
         options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
@@ -150,19 +153,20 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
         throw UsageError("-o: several FILEs need -o to name an existing folder");
     ApplyOutputOptions(session.Settings(), options);
     const ExportJob job{session, request, errors, InputFiles(request.files), FormNamed(request.exportTo),
-                        charType, toStandardOutput, intoFolder};
+                        charType, toStandardOutput, intoFolder, report};
 
     const bool batch = request.files.size() > 1;
     CliStatus worst = cliDone;
     for (const std::string& file : request.files) {
-        if (batch)
+        if (batch && !report)
             std::cerr << "==> " << file << " <==\n";
+        const JsonReport::Entry entry(report, session, file);
         CliStatus status;
         try {
-            status = ExportOne(job, file);
+            status = entry.Done(ExportOne(job, file));
         } catch (const UsageError& error) {
-            PrintUsageError(std::cerr, error.what());
             status = cliUsage;
+            ReportUsageError(report, error.what());
         }
         worst = WorseStatus(worst, status);
     }

@@ -10,7 +10,7 @@ const int iStartAddr[4] = {0x0601, 0x1E01, 0x2601, 0x3E01};
 const std::string nl_chr[3] = {"\r", "\n", "\r\n"};
 
 Parse::Parse(const std::string& folder)
-    : appFolder(folder), tableFolder(folder + "data/"), lineAddr(0), parsedProblems(0), outWriteFailed(false),
+    : appFolder(folder), tableFolder(folder + "data/"), lineAddr(0), outWriteFailed(false),
       outDirect(-1)
 {
 }
@@ -51,9 +51,14 @@ bool Parse::IsOpenedDataFile() const
 const std::string& Parse::GetParsedData(TextLines& lines) const
 {
     lines.insert(lines.end(), parsedReport.begin(), parsedReport.end());
+    GetParsedProgram(lines);
+    return parsedType.GetCharType();
+}
+
+void Parse::GetParsedProgram(TextLines& lines) const
+{
     if (parsedAscii)
         ConvertForDisplay(*parsedAscii, lines);
-    return parsedType.GetCharType();
 }
 
 const int* Parse::GetStartAddrsPtr(size_t* count) const
@@ -85,13 +90,13 @@ void Parse::ClearDisplay()
 {
     parsedReport.clear();
     parsedAscii.reset();
-    parsedProblems = 0;
+    parsedResult.Empty();
 }
 
 void Parse::ReportToDisplay(ParseResult& result)
 {
     Report(result, parsedReport);
-    parsedProblems = result.GetCount();
+    parsedResult = result;
 }
 
 void Parse::ShowAsciiLines(std::shared_ptr<const TextLines> asciiLines)

@@ -59,7 +59,11 @@ public:
     // Appends the display lines (UTF-8) to `lines` and returns the character type they are shown in.
     const std::string& GetParsedData(TextLines& lines) const;
     // Number of conversion problems reported above the display lines.
-    unsigned long GetParsedProblemCount() const { return parsedProblems; }
+    unsigned long GetParsedProblemCount() const { return parsedResult.GetCount(); }
+    // The conversion problems reported above the display lines.
+    const ParseResult& GetParsedResult() const { return parsedResult; }
+    // Appends the display lines without the report above them: the program alone.
+    void GetParsedProgram(TextLines& lines) const;
     void GetBasicTypes(std::vector<std::string>& names) const { basicTable.GetAllSectionNames(names); }
     void GetCharTypes(std::vector<std::string>& names) const { charTable.GetAllSectionNames(names); }
     const std::string& GetCharType(size_t index) const { return charTable.GetSectionName(index); }
@@ -175,7 +179,7 @@ private:
     PsFileType parsedType;         // the form of the display lines
     TextLines parsedReport;        // the report block at the top of the display
     std::shared_ptr<const TextLines> parsedAscii;   // the program below it, converted when asked for
-    unsigned long parsedProblems;  // problems in the report at the top of the display lines
+    ParseResult parsedResult;      // the problems of the report at the top of the display lines
     AsciiCache asciiCache;         // of the opened program
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     CodeMapTable charTable;

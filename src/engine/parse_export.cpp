@@ -64,6 +64,8 @@ bool Parse::ExportToMemory(PsFileType& type, std::string& bytes)
     outData = PsFileInfo();
     outData.type = type;
     outData.opened = true;
+    // As for a file: text is tokenised with the export's BASIC type.
+    openedData.type.SetBasicType(type.GetBasicType());
     const bool exported = ExportData();
     bytes = std::move(outData.bytes);
     outData = PsFileInfo();

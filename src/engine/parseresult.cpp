@@ -6,6 +6,57 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
+struct PrErrCodeEntry {
+    enumPrErrCode code;
+    const char* name;
+    bool aborts;
+};
+
+// One entry per code, in code order.
+const PrErrCodeEntry prErrCodeEntries[] = {
+    {prErrUnknown, "Unknown", false},
+    {prErrInvalidChar, "InvalidChar", false},
+    {prErrInvalidUtf8, "InvalidUtf8", false},
+    {prErrCannotConvUtf8, "CannotConvUtf8", false},
+    {prErrInvalidBasicCode, "InvalidBasicCode", false},
+    {prErrTooManyInvalidUtf8, "TooManyInvalidUtf8", true},
+    {prErrTooManyCannotConvUtf8, "TooManyCannotConvUtf8", true},
+    {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode", true},
+    {prErrLineTooLong, "LineTooLong", false},
+    {prErrLineNumberRange, "LineNumberRange", false},
+};
+
+const PrErrCodeEntry& EntryOf(enumPrErrCode code)
+{
+    for (const PrErrCodeEntry& entry : prErrCodeEntries) {
+        if (entry.code == code)
+            return entry;
+    }
+    return prErrCodeEntries[0];
+}
+
+}  // namespace
+
+const char* PrErrCodeName(enumPrErrCode code)
+{
+    return EntryOf(code).name;
+}
+
+std::vector<enumPrErrCode> AllPrErrCodes()
+{
+    std::vector<enumPrErrCode> codes;
+    for (const PrErrCodeEntry& entry : prErrCodeEntries)
+        codes.push_back(entry.code);
+    return codes;
+}
+
+bool IsAbortingPrErrCode(enumPrErrCode code)
+{
+    return EntryOf(code).aborts;
+}
+
 ParseResultItem::ParseResultItem() : row(0), column(0), lineNumber(0), code(prErrUnknown) {}
 
 ParseResultItem::ParseResultItem(long r, long c, long number, const std::string& t, enumPrErrCode errCode)

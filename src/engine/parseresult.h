@@ -18,6 +18,15 @@ enum enumPrErrCode : int {
     prErrLineNumberRange = 9,   // the encoder stored a line number outside 0..65535 as its low 16 bits
 };
 
+// The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for
+// prErrInvalidBasicCode): a name, once given, never changes; a new code gets a new name. "Unknown" for a code
+// that has none.
+const char* PrErrCodeName(enumPrErrCode code);
+// Every problem code in code order, for those that list or check the names.
+std::vector<enumPrErrCode> AllPrErrCodes();
+// Whether a problem of `code` ends its conversion before the end of the program (a "too many" code).
+bool IsAbortingPrErrCode(enumPrErrCode code);
+
 class ParseResultItem {
 public:
     ParseResultItem();

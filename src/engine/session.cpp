@@ -92,6 +92,13 @@ TextLines Session::DisplayLines() const
     return lines;
 }
 
+TextLines Session::ProgramLines() const
+{
+    TextLines lines;
+    parser.GetParsedProgram(lines);
+    return lines;
+}
+
 bool Session::CanExport(ExportForm form) const
 {
     if (!IsOpen())

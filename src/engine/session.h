@@ -51,6 +51,9 @@ public:
     // The display: the report of the last conversion and the program, as UTF-8 lines.
     TextLines DisplayLines() const;
     unsigned long ProblemCount() const { return parser.GetParsedProblemCount(); }
+    // The problems of the report that heads the display, and the display's program lines without it.
+    const ParseResult& Problems() const { return parser.GetParsedResult(); }
+    TextLines ProgramLines() const;
 
     // Whether the opened program can be exported to `form` (intermediate code never to its own form).
     bool CanExport(ExportForm form) const;

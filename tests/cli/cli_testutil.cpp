@@ -1,6 +1,7 @@
 // Helpers of the command-line tests (see cli_testutil.h).
 #include "cli_testutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,19 @@ CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options
     result.out = options.stdoutPath.empty() ? capture.Read("out") : std::string();
     result.err = capture.Read("err");
     return result;
+}
+
+std::vector<std::string> CorpusFileNames()
+{
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TOKENAR_CORPUS_DIR, failed)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".bas" || extension == ".txt"))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 CliTest::CliTest()

@@ -1,5 +1,5 @@
-// Helpers of the command-line tests: temporary folders, fixtures in bytes, small code tables, and a runner
-// that starts the built tokenar-cli and captures its exit status and output.
+// Helpers of the command-line tests: temporary folders, fixtures in bytes, small code tables, the names of the
+// corpus files, and a runner that starts the built tokenar-cli and captures its exit status and output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,6 +51,9 @@ struct RunOptions {
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The names of the corpus's programs and listings (its files ending in .bas or .txt), sorted.
+std::vector<std::string> CorpusFileNames();
 
 // Test code tables: a common section with two dialects, three character types.
 extern const char basicTable[];

@@ -218,6 +218,7 @@ TEST_F(CliExport, DashWritesToStandardOutputTheBytesOfAFileExport)
         int status;
     } cases[] = {
         {forText, {"--to", "bin", "--start-addr", "1"}, 0},
+        {"10 circle\n", {"--to", "bin", "--basic-type", "Ext"}, 0},
         {forText, {"--to", "utf8", "--bom", "--newline-utf8", "crlf"}, 0},
         {printProgram, {"--to", "ascii"}, 0},
         {Bytes({0xEF}), {"--to", "bin"}, 1},

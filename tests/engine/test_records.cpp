@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 TEST(PsFileType, CopyDerivesFlagsFromTheNames)
 {
     PsFileType source;
@@ -165,6 +170,41 @@ TEST(ParseResult, ReportLinesAndBlock)
     ASSERT_EQ(sizeof expected / sizeof expected[0], lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(expected[i], lines[i]) << "line " << i;
+}
+
+TEST(ParseResult, EveryCodeHasItsOwnStableName)
+{
+    // Reports for scripts give these names; they must not change.
+    const std::vector<std::pair<enumPrErrCode, std::string>> expected = {
+        {prErrUnknown, "Unknown"},
+        {prErrInvalidChar, "InvalidChar"},
+        {prErrInvalidUtf8, "InvalidUtf8"},
+        {prErrCannotConvUtf8, "CannotConvUtf8"},
+        {prErrInvalidBasicCode, "InvalidBasicCode"},
+        {prErrTooManyInvalidUtf8, "TooManyInvalidUtf8"},
+        {prErrTooManyCannotConvUtf8, "TooManyCannotConvUtf8"},
+        {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode"},
+        {prErrLineTooLong, "LineTooLong"},
+        {prErrLineNumberRange, "LineNumberRange"},
+    };
+    for (const auto& [code, name] : expected)
+        EXPECT_EQ(PrErrCodeName(code), name);
+
+    // A code added later needs a name of its own: each code in code order, each name once.
+    const std::vector<enumPrErrCode> codes = AllPrErrCodes();
+    std::set<std::string> names;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], static_cast<enumPrErrCode>(i));
+        EXPECT_TRUE(names.insert(PrErrCodeName(codes[i])).second) << PrErrCodeName(codes[i]);
+    }
+    EXPECT_GE(codes.size(), expected.size());
+    EXPECT_STREQ(PrErrCodeName(static_cast<enumPrErrCode>(1000)), "Unknown");
+
+    for (enumPrErrCode code : codes) {
+        const bool aborts = code == prErrTooManyInvalidUtf8 || code == prErrTooManyCannotConvUtf8 ||
+                            code == prErrTooManyInvalidBasicCode;
+        EXPECT_EQ(IsAbortingPrErrCode(code), aborts) << PrErrCodeName(code);
+    }
 }
 
 TEST(ParseResultItems, OwningArrayOperations)
