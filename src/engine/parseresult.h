@@ -16,7 +16,14 @@ enum enumPrErrCode : int {
     prErrTooManyInvalidBasicCode = 7,
     prErrLineTooLong = 8,       // the encoder cut a line whose tokens overflow its line buffer
     prErrLineNumberRange = 9,   // the encoder stored a line number outside 0..65535 as its low 16 bits
+    prErrKeywordAsLetters = 10, // the encoder stored as letters a word that another BASIC type knows as a keyword
+    prErrNoCodeForChar = 11,    // a well-formed UTF-8 character has no code in the character type
 };
+
+// What a report line appends to say which code or character is at fault: "(&HFF)" for a byte, and the code
+// point followed by the character itself, as "(U+00E9 e-acute)", for the UTF-8 character of `length` bytes at `utf8`.
+std::string CodeDetail(unsigned char code);
+std::string CharacterDetail(const unsigned char* utf8, size_t length);
 
 class ParseResultItem {
 public:
@@ -28,6 +35,7 @@ public:
     long lineNumber;
     enumPrErrCode code;
     std::string text;
+    std::string detail;   // appended to the report line when not empty: the code, character or word at fault
 };
 
 // An owning array: every element is a separately allocated copy, deleted when removed.
@@ -54,7 +62,9 @@ class ParseResult {
 public:
     ParseResult() = default;
 
-    void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code);
+    void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code,
+             const std::string& detail = std::string());
+    void Add(const ParseResultItem& item);
     unsigned long GetCount() const { return items.GetCount(); }
     void Empty() { items.Empty(); }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }

@@ -2,6 +2,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <cctype>
 
 Session::Session(Parse& p) : parser(p)
 {
@@ -51,14 +52,21 @@ bool Session::SelectAscii()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string());
+    return FollowListing(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
 }
 
 bool Session::SelectUtf8()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection);
+    return FollowListing(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection));
+}
+
+bool Session::FollowListing(bool reloaded)
+{
+    if (reloaded)
+        basicSelection = ListItemFor(basicTypes, parser.GetOpenedBasicType());
+    return reloaded;
 }
 
 bool Session::SelectInputCharType(const std::string& name)
@@ -120,9 +128,43 @@ const char* Session::ExtensionOf(ExportForm form)
     return "";
 }
 
+namespace {
+
+// Names in which only the case of ASCII letters differs stand for the same file to the user.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Told apart from the input of the same name and extension by the form it holds.
+const char* FormSuffix(ExportForm form)
+{
+    switch (form) {
+    case ExportForm::Intermediate: return "-tokens";
+    case ExportForm::Ascii: return "-ascii";
+    case ExportForm::Utf8: return "-utf8";
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string Session::ProposedExportName(ExportForm form) const
 {
-    return parser.GetFileNameBase() + ExtensionOf(form);
+    const std::string base = parser.GetFileNameBase();
+    const std::string name = base + ExtensionOf(form);
+    const std::string& input = const_cast<Parse&>(parser).GetOpenedDataInfoPtr()->name;
+    if (!SameNameIgnoringCase(name, FileNameOf(input)))
+        return name;
+    return base + FormSuffix(form) + ExtensionOf(form);
 }
 
 bool Session::Export(ExportForm form, const std::string& charType, const std::string& path)

@@ -37,6 +37,7 @@ public:
 
     // The panel's controls. Each reloads the display as its handler does; false when the control does not
     // apply to the opened file (nothing opened, or a text form chosen for intermediate code).
+    // The text forms read the listing again, and the BASIC type list follows the type chosen for it.
     bool SelectAscii();                                   // the "Ascii text" button
     bool SelectUtf8();                                    // the "UTF-8 text" button, in the list's type
     bool SelectInputCharType(const std::string& name);    // the character type list of the input
@@ -51,13 +52,16 @@ public:
     // The display: the report of the last conversion and the program, as UTF-8 lines.
     TextLines DisplayLines() const;
     unsigned long ProblemCount() const { return parser.GetParsedProblemCount(); }
+    // The number of lines of the opened program as last read; 0 with nothing open.
+    size_t LineCount() const { return IsOpen() ? parser.GetOpenedLineCount() : 0; }
 
     // Whether the opened program can be exported to `form` (intermediate code never to its own form).
     bool CanExport(ExportForm form) const;
     // The type that an export to `form` hands to the parser: the BASIC type list's selection and, for UTF-8
     // text, `charType`.
     PsFileType ExportType(ExportForm form, const std::string& charType) const;
-    // The name an export proposes: the opened file's name without extension, and the form's extension.
+    // The name an export proposes: the opened file's name without extension, and the form's extension; when
+    // that is the opened file's own name (in any case), a suffix naming the form comes before the extension.
     std::string ProposedExportName(ExportForm form) const;
     static const char* ExtensionOf(ExportForm form);
     // Exports the opened program to `path`. False when the target was refused (the display is unchanged)
@@ -68,6 +72,8 @@ public:
 private:
     // Sets the lists as the panel sets them for a file just opened; true.
     bool SelectForOpenedFile();
+    // After text input was read again: the BASIC type list takes the type the parser chose for the listing.
+    bool FollowListing(bool reloaded);
 
     Parse& parser;
     std::vector<std::string> basicTypes;

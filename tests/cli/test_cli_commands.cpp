@@ -184,7 +184,7 @@ TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
         {"21 invalid codes", dir.Write("codes21", Program({{10, std::string(21, '\x01')}})),
          "Error: Parse stopped. Too many invalid BASIC codes exist.\n"},
         {"101 unconvertible bytes", dir.Write("chars101", words101),
-         "Error: Parse stopped. Too many invalid charactors exist.\n"},
+         "Error: Parse stopped. Too many invalid characters exist.\n"},
         {"missing file", dir.File("missing"), "Error: File not found.\n"},
         {"a folder", dir.File("folder"), "Error: File not found.\n"},
     };

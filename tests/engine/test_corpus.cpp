@@ -220,7 +220,9 @@ protected:
         file.Open(std::string());
         ParseResult result;
         parser.ParseAsciiToBinary(type, {typed}, file, &result);
-        EXPECT_EQ(result.GetCount(), 0u);
+        // A keyword of a later dialect stored as letters is reported; nothing else may be.
+        for (unsigned long i = 0; i < result.GetCount(); ++i)
+            EXPECT_EQ(result.Item(i).code, prErrKeywordAsLetters);
         const std::vector<ProgramLine> stored = ProgramLines(file.bytes);
         return stored.size() == 1 ? stored[0].tokens : std::string();
     }
@@ -249,6 +251,29 @@ TEST_F(CorpusTest, EveryProgramIsDetectedAndListedAsTheMachineListsIt)
         }
     }
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(CorpusTest, EveryListingIsGivenTheDialectOfItsProgramAndEncodesWithoutKeywordsAsLetters)
+{
+    for (const CorpusProgram& program : corpusPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::string listing = CorpusFile(program.name, ".txt");
+        if (testutil::ReadFile(listing).empty())
+            continue;   // an empty file is not opened
+        ASSERT_TRUE(Open(listing));
+        EXPECT_EQ(parser.GetOpenedBasicType(), program.basicType);
+        PsFileInfo file;
+        file.Open(std::string());
+        ParseResult result;
+        TextLines lines;
+        PsFileInfo& opened = *parser.GetOpenedDataInfoPtr();
+        opened.position = static_cast<size_t>(opened.dataOffset);
+        ASSERT_TRUE(parser.ReadAsciiText(opened, lines, false));
+        PsFileType type = IntermediateType(program.basicType);
+        parser.ParseAsciiToBinary(type, lines, file, &result);
+        for (unsigned long i = 0; i < result.GetCount(); ++i)
+            EXPECT_NE(result.Item(i).code, prErrKeywordAsLetters) << result.Item(i).detail;
+    }
 }
 
 TEST_F(CorpusTest, TheCorruptProgramIsRefusedForTooManyInvalidCodes)
