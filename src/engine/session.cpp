@@ -138,10 +138,16 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
     });
 }
 
-std::string FileNameOf(const std::string& path)
+// The folder part of `path` with its separator, and the name after it.
+std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(FolderOf(path).size());
 }
 
 // Told apart from the input of the same name and extension by the form it holds.
@@ -159,12 +165,16 @@ const char* FormSuffix(ExportForm form)
 
 std::string Session::ProposedExportName(ExportForm form) const
 {
-    const std::string base = parser.GetFileNameBase();
-    const std::string name = base + ExtensionOf(form);
+    return parser.GetFileNameBase() + ExtensionOf(form);
+}
+
+std::string Session::ProposedExportNameIn(ExportForm form, const std::string& folder) const
+{
+    const std::string name = ProposedExportName(form);
     const std::string& input = const_cast<Parse&>(parser).GetOpenedDataInfoPtr()->name;
-    if (!SameNameIgnoringCase(name, FileNameOf(input)))
+    if (FolderOf(input) != folder || !SameNameIgnoringCase(name, FileNameOf(input)))
         return name;
-    return base + FormSuffix(form) + ExtensionOf(form);
+    return parser.GetFileNameBase() + FormSuffix(form) + ExtensionOf(form);
 }
 
 bool Session::Export(ExportForm form, const std::string& charType, const std::string& path)

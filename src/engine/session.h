@@ -60,9 +60,11 @@ public:
     // The type that an export to `form` hands to the parser: the BASIC type list's selection and, for UTF-8
     // text, `charType`.
     PsFileType ExportType(ExportForm form, const std::string& charType) const;
-    // The name an export proposes: the opened file's name without extension, and the form's extension; when
-    // that is the opened file's own name (in any case), a suffix naming the form comes before the extension.
+    // The name an export proposes: the opened file's name without extension, and the form's extension.
     std::string ProposedExportName(ExportForm form) const;
+    // The same for an export into `folder` (ending with a separator), never the opened file itself: when the
+    // opened file lies there under that name (in any case), a suffix naming the form comes before the extension.
+    std::string ProposedExportNameIn(ExportForm form, const std::string& folder) const;
     static const char* ExtensionOf(ExportForm form);
     // Exports the opened program to `path`. False when the target was refused (the display is unchanged)
     // or the export failed or reported problems (the display holds the export's report); the parser has

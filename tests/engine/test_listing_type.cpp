@@ -134,19 +134,22 @@ TEST_F(ListingTypeTest, TheProposedExportNameIsNeverTheInputItself)
         const char* input;
         std::string bytes;
         ExportForm form;
+        const char* folder;
         const char* proposed;
     } cases[] = {
-        {"/home/u/prog.bin", Program({{10, "\x87"}}), ExportForm::Ascii, "prog.bas"},
-        {"/home/u/prog.bas", "10 PRINT\n", ExportForm::Intermediate, "prog.bin"},
-        {"/home/u/prog.bas", "10 PRINT\n", ExportForm::Ascii, "prog-ascii.bas"},
-        {"/home/u/prog.txt", "10 PRINT\n", ExportForm::Utf8, "prog-utf8.txt"},
-        {"/home/u/prog.bin", "10 PRINT\n", ExportForm::Intermediate, "prog-tokens.bin"},
-        {"/home/u/PROG.BAS", "10 PRINT\n", ExportForm::Ascii, "PROG-ascii.bas"},
+        {"/home/u/prog.bin", Program({{10, "\x87"}}), ExportForm::Ascii, "/home/u/", "prog.bas"},
+        {"/home/u/prog.bas", "10 PRINT\n", ExportForm::Intermediate, "/home/u/", "prog.bin"},
+        {"/home/u/prog.bas", "10 PRINT\n", ExportForm::Ascii, "/home/u/", "prog-ascii.bas"},
+        {"/home/u/prog.bas", "10 PRINT\n", ExportForm::Ascii, "/home/u/out/", "prog.bas"},
+        {"/home/u/prog.txt", "10 PRINT\n", ExportForm::Utf8, "/home/u/", "prog-utf8.txt"},
+        {"/home/u/prog.bin", "10 PRINT\n", ExportForm::Intermediate, "/home/u/", "prog-tokens.bin"},
+        {"/home/u/PROG.BAS", "10 PRINT\n", ExportForm::Ascii, "/home/u/", "PROG-ascii.bas"},
+        {"prog.bas", "10 PRINT\n", ExportForm::Ascii, "", "prog-ascii.bas"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(std::string(c.input) + " into " + c.folder);
         ASSERT_TRUE(session.OpenData(c.input, c.bytes));
-        EXPECT_EQ(session.ProposedExportName(c.form), c.proposed);
+        EXPECT_EQ(session.ProposedExportNameIn(c.form, c.folder), c.proposed);
     }
 }
 
