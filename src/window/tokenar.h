@@ -149,6 +149,8 @@ public:
 private:
     // Sets the status bar's field widths to their texts; the message takes the rest.
     void FitStatusFields();
+    // The width of a status bar field that shows its whole text.
+    int StatusFieldWidth(int field) const;
 
     Config& config;
     wxMenu* fileMenu;

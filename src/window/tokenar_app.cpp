@@ -15,7 +15,8 @@
 namespace {
 
 const char* const appName = "tokenar";
-const wxSize mainWindowSize(640, 480);
+// Room for the lists at the width of their longest entry and for every field of the status bar.
+const wxSize mainWindowSize(800, 560);
 
 }  // namespace
 

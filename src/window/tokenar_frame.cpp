@@ -197,7 +197,21 @@ std::vector<wxString> TokenarFrame::RecentFiles() const
 
 void TokenarFrame::SetSmallestSize()
 {
-    SetMinClientSize(panel->GetSizer()->GetMinSize());
+    // The status bar's fields need their width too.
+    int statusWidth = 0;
+    for (int field = StatusMessage + 1; field < StatusFields; ++field)
+        statusWidth += StatusFieldWidth(field);
+    const wxSize panelSize = panel->GetSizer()->GetMinSize();
+    SetMinClientSize(wxSize(std::max(panelSize.GetWidth(), statusWidth), panelSize.GetHeight()));
+}
+
+int TokenarFrame::StatusFieldWidth(int field) const
+{
+    // Room beside the text, and in the last field room for the grip with which the window is resized.
+    wxStatusBar* bar = GetStatusBar();
+    const int padding = bar->GetTextExtent("MM").GetWidth();
+    const int grip = field == StatusFields - 1 ? 2 * padding : 0;
+    return bar->GetTextExtent(bar->GetStatusText(field)).GetWidth() + padding + grip;
 }
 
 bool TokenarFrame::Init()
@@ -217,7 +231,6 @@ bool TokenarFrame::Init()
     configBox->AddStartAddrItems(addrs, addrCount);
     charTypeBox->AddCharType(session->CharTypes());
     UpdateMenu();
-    SetSmallestSize();
     ShowStatus();
     return true;
 }
@@ -329,14 +342,12 @@ void TokenarFrame::ShowStatus()
 void TokenarFrame::FitStatusFields()
 {
     wxStatusBar* bar = GetStatusBar();
-    const int padding = bar->GetTextExtent("MM").GetWidth();
     int widths[StatusFields];
     widths[StatusMessage] = -1;
-    for (int field = StatusMessage + 1; field < StatusFields; ++field) {
-        const wxString text = bar->GetStatusText(field);
-        widths[field] = bar->GetTextExtent(text).GetWidth() + padding;
-    }
+    for (int field = StatusMessage + 1; field < StatusFields; ++field)
+        widths[field] = StatusFieldWidth(field);
     bar->SetStatusWidths(StatusFields, widths);
+    SetSmallestSize();
 }
 
 void TokenarFrame::OnQuit(wxCommandEvent&)

@@ -326,7 +326,10 @@ void TokenarPanel::SetInitialFont()
 
 void TokenarPanel::SetTextFontName()
 {
-    fontNameText->ChangeValue(fontName + wxString::Format(" (%dpt)", fontSize));
+    const wxString text = fontName + wxString::Format(" (%dpt)", fontSize);
+    fontNameText->ChangeValue(text);
+    fontNameText->SetMinSize(fontNameText->GetSizeFromText(text));
+    Layout();
 }
 
 void TokenarPanel::SetFileName(const wxString& path)

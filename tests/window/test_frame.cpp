@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, OpenedFile, testing::ValuesIn(openCases),
 TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
 {
     EXPECT_EQ("tokenar", Frame()->GetTitle());
-    EXPECT_EQ(wxSize(640, 480), Frame()->GetSize());
+    EXPECT_EQ(wxSize(800, 560), Frame()->GetSize());
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_EQ(Frame(), App().GetTopWindow());
     ASSERT_EQ(1u, Frame()->GetIcons().GetIconCount());

@@ -149,15 +149,16 @@ TEST_F(MainPanel, GrowingTheWindowGrowsTheTextAreaAndTheFileNameWithIt)
 {
     wxWindow* fileName = TextField(TokenarPanel::ID_FILE_NAME);
     wxWindow* text = TextField(TokenarPanel::ID_TEXT_INFO);
-    Frame()->SetClientSize(700, 500);
-    ASSERT_TRUE(WaitFor([&] { return Panel()->GetSize() == wxSize(700, 500); })) << Panel()->GetSize().x;
-    ASSERT_TRUE(WaitFor([&] { return text->GetSize().x > 600; }));
+    const wxSize start = Frame()->GetMinClientSize() + wxSize(20, 20);
+    Frame()->SetClientSize(start);
+    ASSERT_TRUE(WaitFor([&] { return Panel()->GetSize() == start; }))
+        << Panel()->GetSize().x << "x" << Panel()->GetSize().y << " for " << start.x << "x" << start.y;
     const wxPoint fileNameAt = fileName->GetPosition();
     const wxSize fileNameSize = fileName->GetSize();
     const wxPoint textAt = text->GetPosition();
     const wxSize textSize = text->GetSize();
 
-    Frame()->SetClientSize(900, 700);
+    Frame()->SetClientSize(start + wxSize(200, 200));
     ASSERT_TRUE(WaitFor([&] { return text->GetSize().x == textSize.x + 200; })) << text->GetSize().x;
     EXPECT_EQ(textAt, text->GetPosition());
     EXPECT_EQ(textSize + wxSize(200, 200), text->GetSize());
