@@ -42,7 +42,6 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$build/bin/tokenar" "$work/tokenar"
 cp -r "$build/bin/data" "$work/data"
 cp "$here/data/samples/guess.bin" "$work/"
-printf 'FontName=DejaVu Sans Mono\nFontSize=10\n' >"$work/tokenar.ini"
 TOKENAR_SCREENSHOT_SESSION=1 TOKENAR_WORK="$work" \
     xvfb-run -a -s '-screen 0 1024x768x24' "$here/scripts/screenshot.sh" "$build"
 echo "Wrote $here/docs/screenshot.png"

@@ -59,7 +59,7 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrEncrypted: return _("File is probably encrypted.");
     case psErrNoBasicData: return _("File is probably no BASIC data.");
     case psErrTooManyInvalidBasicCodes: return _("Parse stopped. Too many invalid BASIC codes exist.");
-    case psErrTooManyInvalidChars: return _("Parse stopped. Too many invalid charactors exist.");
+    case psErrTooManyInvalidChars: return _("Parse stopped. Too many invalid characters exist.");
     case psErrFilePlacement: return _("Please put on the file as same place as this application.");
     case psErrContinue: return _("Continue this process.");
     case psErrNoCharType: return _("The file defines no character type.");

@@ -58,6 +58,8 @@ public:
     PsFileType* GetParsedDataTypePtr() { return &parsedType; }
     // Appends the display lines (UTF-8) to `lines` and returns the character type they are shown in.
     const std::string& GetParsedData(TextLines& lines) const;
+    // Number of lines of the opened program as last read into Ascii text lines.
+    size_t GetOpenedLineCount() const { return asciiCache.lines ? asciiCache.lines->size() : 0; }
     // Number of conversion problems reported above the display lines.
     unsigned long GetParsedProblemCount() const { return parsedResult.GetCount(); }
     // The conversion problems reported above the display lines.
@@ -82,6 +84,10 @@ public:
     bool CheckBinaryDataFormat(PsFileInfo& info);
     bool CheckAsciiDataFormat(PsFileInfo& info);
     bool ReadAsciiText(PsFileInfo& info, TextLines& lines, bool utf8);
+    // The BASIC type for a listing: the first, in table order, under which no word of `asciiLines` that
+    // another type knows as a keyword would be stored as letters; when every type stores some, the first of
+    // those that store the fewest.
+    std::string BasicTypeForListing(const TextLines& asciiLines) const;
 
     // --- Intermediate code to Ascii text ---
     bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);
@@ -92,6 +98,8 @@ public:
     bool ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                    ParseResult* result);
     static long GetLineNumber(const std::string& line, unsigned long* start);
+    // How many words of `lines` that another BASIC type knows as keywords `type` would store as letters.
+    unsigned long KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines) const;
     static bool LongToBytes(long value, unsigned char* buf, unsigned long len);
     static long AscStrToBytes(const std::string& text, unsigned char* buf, unsigned long len);
 
@@ -161,6 +169,9 @@ private:
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,
                                                       ParseResult& result, bool* complete = nullptr);
     void ForgetAsciiLines() { asciiCache = AsciiCache(); }
+    // Chooses the character type under which the UTF-8 `textLines` convert with the fewest problems and sets
+    // it on `info`'s type; `result` receives that conversion's problems. False when even it was aborted.
+    bool ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseResult& result);
 
     // Empties the display lines; then the report of `result` may head them.
     void ClearDisplay();

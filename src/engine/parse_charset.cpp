@@ -5,6 +5,8 @@
 #include "translate.h"
 #include "utf8.h"
 
+#include <algorithm>
+
 namespace {
 
 const long MaxUnconvertible = 100;   // more than this in a run stops it before the next line
@@ -35,7 +37,7 @@ public:
     {
     }
 
-    void Record(size_t offset, enumPrErrCode code)
+    void Record(size_t offset, enumPrErrCode code, const std::string& detail)
     {
         if (!result)
             return;
@@ -43,7 +45,7 @@ public:
             lineNumber = Parse::GetLineNumber(line, nullptr);
             haveLineNumber = true;
         }
-        result->Add(row, static_cast<long>(offset) + 1, lineNumber, conversionName, code);
+        result->Add(row, static_cast<long>(offset) + 1, lineNumber, conversionName, code, detail);
     }
 
 private:
@@ -91,7 +93,7 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::stri
             continue;
         }
         if (charSet.inUse && window[0] >= 0x80) {
-            problems.Record(pos, prErrCannotConvUtf8);
+            problems.Record(pos, prErrCannotConvUtf8, CodeDetail(window[0]));
             ++count;
         }
         AppendUtf8(converted, window[0]);
@@ -127,8 +129,18 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::stri
                 offset += item->utf8Len;
                 continue;
             }
-            problems.Record(offset, prErrInvalidUtf8);
+            // A character of the UTF-8 form without a code is reported once and kept byte for byte; a byte
+            // that begins no character is reported by itself.
+            const size_t length = Utf8SequenceLength(bytes + offset, bytes + size);
+            if (length > 0)
+                problems.Record(offset, prErrNoCodeForChar, CharacterDetail(bytes + offset, length));
+            else
+                problems.Record(offset, prErrInvalidUtf8, CodeDetail(b));
             ++count;
+            const size_t kept = std::max<size_t>(length, 1);
+            converted.append(line, offset, kept);
+            offset += kept;
+            continue;
         }
         converted += static_cast<char>(b);
         ++offset;

@@ -67,7 +67,7 @@ private:
             for (char c : text)
                 listing.push_back(c);
     }
-    void Record(enumPrErrCode code);
+    void Record(enumPrErrCode code, const std::string& detail = std::string());
 
     const KeywordSections& sections;
     ParseResult* const result;
@@ -212,7 +212,7 @@ void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
         AppendByte(b);
         if (b < 0x20 || b > 0x7F) {
             ++invalidCount;
-            Record(prErrInvalidBasicCode);
+            Record(prErrInvalidBasicCode, CodeDetail(b));
         }
         Consume(1);
         ++column;
@@ -240,10 +240,10 @@ void BinaryDecoder::EndLine()
     state = State::Link;
 }
 
-void BinaryDecoder::Record(enumPrErrCode code)
+void BinaryDecoder::Record(enumPrErrCode code, const std::string& detail)
 {
     if (result)
-        result->Add(row, column, lineNumber, conversionName, code);
+        result->Add(row, column, lineNumber, conversionName, code, detail);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Input format detection (intermediate code, Ascii text or UTF-8 text, with its BASIC or character type)
+// Input format detection (intermediate code, Ascii text or UTF-8 text, with its BASIC and character type)
 // and the text line reader that detection, the reloads and the export use.
 #include "parse.h"
 #include "parse_intermediate.h"
@@ -68,15 +68,20 @@ bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLine
     return allValid;
 }
 
+std::vector<std::string> SectionNames(const CodeMapTable& table)
+{
+    std::vector<std::string> names;
+    table.GetAllSectionNames(names);
+    return names;
+}
+
 // Runs `convert` with each section name of `table` in order until a run records no problem into `result`;
 // the last name tried stays. Returns what the last run returned: false when it was aborted.
 template <typename Convert>
 bool TrySectionsInOrder(const CodeMapTable& table, ParseResult& result, Convert convert)
 {
-    std::vector<std::string> names;
-    table.GetAllSectionNames(names);
     bool completed = true;
-    for (const std::string& name : names) {
+    for (const std::string& name : SectionNames(table)) {
         result.Empty();
         completed = convert(name);
         if (result.GetCount() == 0)
@@ -158,11 +163,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     TextLines textLines;
     if (ReadAsciiText(info, textLines, true)) {
         ParseResult result;
-        const bool completed = TrySectionsInOrder(charTable, result, [&](const std::string& charType) {
-            info.type.SetCharType(charType);
-            return ConvUTF8ToAscii(info.type, textLines, nullptr, &result);
-        });
-        if (!completed)
+        if (!ChooseCharType(info, textLines, result))
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars);
         // The lines are converted where they stand, so that the text is held once.
         auto asciiLines = std::make_shared<TextLines>(std::move(textLines));
@@ -171,6 +172,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
             ConvUTF8ToAsciiOneLine(info.type.GetCharType(), i, (*asciiLines)[i], converted, nullptr);
             (*asciiLines)[i].swap(converted);
         }
+        info.type.SetBasicType(BasicTypeForListing(*asciiLines));
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;
         ReportToDisplay(result);
@@ -183,10 +185,58 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     ClearDisplay();
     ParseResult none;
     pendingCache = ReadOpenedAscii(info, info.type, none);
+    info.type.SetBasicType(BasicTypeForListing(*pendingCache.lines));
     parsedType.SetFlag(psFlagText | psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));
     ShowAsciiLines(pendingCache.lines);
     return true;
+}
+
+bool Parse::ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseResult& result)
+{
+    // A run that went to the end beats an aborted one; then fewer problems win, the first of equals.
+    std::string best;
+    bool bestCompleted = false;
+    bool tried = false;
+    ParseResult trial;
+    for (const std::string& charType : SectionNames(charTable)) {
+        trial.Empty();
+        info.type.SetCharType(charType);
+        const bool completed = ConvUTF8ToAscii(info.type, textLines, nullptr, &trial);
+        const bool better = !tried || (completed && !bestCompleted) ||
+                            (completed == bestCompleted && trial.GetCount() < result.GetCount());
+        if (better) {
+            best = charType;
+            bestCompleted = completed;
+            result = trial;
+        }
+        tried = true;
+        if (completed && trial.GetCount() == 0)
+            break;
+    }
+    info.type.SetCharType(best);
+    return !tried || bestCompleted;
+}
+
+std::string Parse::BasicTypeForListing(const TextLines& asciiLines) const
+{
+    std::string best;
+    unsigned long fewest = 0;
+    bool tried = false;
+    PsFileType trial;
+    trial.SetFlag(psFlagText, true);
+    for (const std::string& basicType : SectionNames(basicTable)) {
+        trial.SetBasicType(basicType);
+        const unsigned long count = KeywordsStoredAsLetters(trial, asciiLines);
+        if (!tried || count < fewest) {
+            best = basicType;
+            fewest = count;
+            tried = true;
+        }
+        if (count == 0)
+            break;
+    }
+    return best;
 }
 
 bool Parse::ReadAsciiText(PsFileInfo& info, TextLines& lines, bool utf8)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,12 +31,27 @@ unsigned char AsciiUpper(unsigned char c)
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
+// The sections of the BASIC types other than `type`'s, in table order: where one of them knows a word that
+// `type` stores as letters, the program was probably written for that type.
+std::vector<const CodeMapSection*> OtherTypeSections(const CodeMapTable& table, const PsFileType& type)
+{
+    std::vector<const CodeMapSection*> others;
+    for (size_t i = 0; i < table.GetSectionCount(); ++i) {
+        const std::string& name = table.GetSectionName(i);
+        if (!name.empty() && name != type.GetBasicType())
+            others.push_back(table.GetSection(name));
+    }
+    return others;
+}
+
 // Encodes text lines into program lines: keywords become their codes, names are upper-cased, everything
 // else is stored byte for byte.
 class LineEncoder {
 public:
-    LineEncoder(const KeywordSections& sections, ParseResult* result)
-        : sections(sections), result(result), conversionName(_("Ascii->Binary"))
+    LineEncoder(const KeywordSections& sections, std::vector<const CodeMapSection*> otherTypes,
+                ParseResult* result)
+        : sections(sections), otherTypes(std::move(otherTypes)), result(result),
+          conversionName(_("Ascii->Binary"))
     {
         tokens.reserve(LineBufferSize);
     }
@@ -48,10 +64,13 @@ private:
     void SetUpper(const std::string& text);
     void EncodeCharacter(unsigned char c);
     bool EncodeKeyword();
+    // Records a keyword of another BASIC type that begins where this type starts a name.
+    void CheckOtherTypesKeyword();
     void AppendByte(unsigned char b);
-    void Record(long column, enumPrErrCode code);
+    void Record(long column, enumPrErrCode code, const std::string& detail = std::string());
 
     const KeywordSections& sections;
+    const std::vector<const CodeMapSection*> otherTypes;
     ParseResult* const result;
     const std::string conversionName;
     const std::string noAttrFilter;
@@ -126,13 +145,14 @@ void LineEncoder::EncodeCharacter(unsigned char c)
         if (EncodeKeyword())
             return;
         if (IsAsciiLetter(c)) {
+            CheckOtherTypesKeyword();
             AppendByte(AsciiUpper(c));
             nameLength = 1;
             ++pos;
             return;
         }
         if (c > 0x7F)
-            Record(static_cast<long>(pos), prErrInvalidChar);
+            Record(static_cast<long>(pos), prErrInvalidChar, CodeDetail(c));
     }
     AppendByte(c);
     ++pos;
@@ -157,6 +177,19 @@ bool LineEncoder::EncodeKeyword()
     return true;
 }
 
+void LineEncoder::CheckOtherTypesKeyword()
+{
+    if (!result)
+        return;
+    for (const CodeMapSection* section : otherTypes) {
+        const CodeMapItem* item = section->FindByStrAt(upper, pos, true, noAttrFilter, true);
+        if (item) {
+            Record(static_cast<long>(pos), prErrKeywordAsLetters, "(" + item->text + ": " + section->GetName() + ")");
+            return;
+        }
+    }
+}
+
 void LineEncoder::AppendByte(unsigned char b)
 {
     if (tokens.size() < LineBufferSize) {
@@ -167,10 +200,10 @@ void LineEncoder::AppendByte(unsigned char b)
     }
 }
 
-void LineEncoder::Record(long column, enumPrErrCode code)
+void LineEncoder::Record(long column, enumPrErrCode code, const std::string& detail)
 {
     if (result)
-        result->Add(row, column, lineNumber, conversionName, code);
+        result->Add(row, column, lineNumber, conversionName, code, detail);
 }
 
 // The start address chosen by the StartAddr setting; an index out of range takes the default one.
@@ -198,7 +231,7 @@ void WriteProgramLength(std::string& file)
 bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
 {
     lineAddr = ChosenStartAddress(settings.StartAddr);
-    LineEncoder encoder(KeywordSectionsFor(type), result);
+    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
     // Tokens are seldom longer than the text they come from, so this is room for the whole program, made
     // once; more is added as needed.
@@ -214,10 +247,26 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     return true;
 }
 
+unsigned long Parse::KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines) const
+{
+    ParseResult result;
+    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), &result);
+    int address = 0;
+    std::string bytes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bytes.clear();
+        encoder.Encode(lines[i], static_cast<int>(i + 1), address, bytes);
+    }
+    unsigned long count = 0;
+    for (unsigned long i = 0; i < result.GetCount(); ++i)
+        count += result.Item(i).code == prErrKeywordAsLetters ? 1 : 0;
+    return count;
+}
+
 bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                       ParseResult* result)
 {
-    LineEncoder encoder(KeywordSectionsFor(type), result);
+    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), result);
     std::string bytes;
     encoder.Encode(line, row, lineAddr, bytes);
     out.Write(bytes);

@@ -86,7 +86,7 @@ bool Parse::ExportData()
     if (inputText || outputText) {
         std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result);
         if (!outputText) {
-            written = ParseAsciiToBinary(openedData.type, *asciiLines, outData, &result);
+            written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
             TextLines utf8Lines;
             ConvAsciiToUTF8(*asciiLines, outData.type, &utf8Lines, nullptr);

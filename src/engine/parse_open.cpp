@@ -15,10 +15,8 @@ void ChangeFlags(PsFileType& type, int setFlags, int clearFlags)
 
 void AddProblems(const ParseResult& from, ParseResult& to)
 {
-    for (unsigned long i = 0; i < from.GetCount(); ++i) {
-        const ParseResultItem& item = from.Item(i);
-        to.Add(item.row, item.column, item.lineNumber, item.text, item.code);
-    }
+    for (unsigned long i = 0; i < from.GetCount(); ++i)
+        to.Add(from.Item(i));
 }
 
 }  // namespace
@@ -103,7 +101,12 @@ bool Parse::ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string
     PsFileType displayType(parsedType);
     ChangeFlags(openedData.type, setFlags, clearFlags);
     openedData.type.SetCharType(charType);
-    return ReloadAsciiData(openedData, displayType);
+    if (!ReloadAsciiData(openedData, displayType))
+        return false;
+    // Read in another form the listing may hold other words: its BASIC type is chosen again.
+    if (parsedAscii)
+        openedData.type.SetBasicType(BasicTypeForListing(*parsedAscii));
+    return true;
 }
 
 bool Parse::ReloadOpenedBinaryData(int setFlags, int clearFlags, const std::string& basicType)

@@ -2,8 +2,10 @@
 #include "parseresult.h"
 
 #include "translate.h"
+#include "utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -26,6 +28,8 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode", true},
     {prErrLineTooLong, "LineTooLong", false},
     {prErrLineNumberRange, "LineNumberRange", false},
+    {prErrKeywordAsLetters, "KeywordAsLetters", false},
+    {prErrNoCodeForChar, "NoCodeForChar", false},
 };
 
 const PrErrCodeEntry& EntryOf(enumPrErrCode code)
@@ -55,6 +59,20 @@ std::vector<enumPrErrCode> AllPrErrCodes()
 bool IsAbortingPrErrCode(enumPrErrCode code)
 {
     return EntryOf(code).aborts;
+}
+
+std::string CodeDetail(unsigned char code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "(&H%02X)", code);
+    return text;
+}
+
+std::string CharacterDetail(const unsigned char* utf8, size_t length)
+{
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "(U+%04lX ", static_cast<unsigned long>(DecodeUtf8(utf8, length)));
+    return codePoint + std::string(reinterpret_cast<const char*>(utf8), length) + ")";
 }
 
 ParseResultItem::ParseResultItem() : row(0), column(0), lineNumber(0), code(prErrUnknown) {}
@@ -113,9 +131,17 @@ int ParseResultItems::Index(const ParseResultItem& item, bool fromEnd) const
     return -1;
 }
 
-void ParseResult::Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code)
+void ParseResult::Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code,
+                      const std::string& detail)
 {
-    items.Add(ParseResultItem(row, column, lineNumber, text, code));
+    ParseResultItem item(row, column, lineNumber, text, code);
+    item.detail = detail;
+    Add(item);
+}
+
+void ParseResult::Add(const ParseResultItem& item)
+{
+    items.Add(item);
 }
 
 std::string ParseResult::ErrMsg(enumPrErrCode code)
@@ -130,6 +156,8 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrTooManyInvalidBasicCode: return _("Aborted converting because too many invalid BASIC code exists.");
     case prErrLineTooLong: return _("Line is too long; the codes beyond 512 bytes were cut.");
     case prErrLineNumberRange: return _("Line number is out of range; only its low 16 bits were stored.");
+    case prErrKeywordAsLetters: return _("Keyword of another BASIC type is stored as letters.");
+    case prErrNoCodeForChar: return _("Character has no code in this character type.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");
@@ -144,6 +172,6 @@ void ParseResult::Report(std::vector<std::string>& lines) const
         const ParseResultItem& item = items.Item(i);
         lines.push_back(lineNumberLabel + std::to_string(item.lineNumber) + " (" + rowLabel +
                         std::to_string(item.row) + " " + columnLabel + std::to_string(item.column) + ") [" +
-                        item.text + "] " + ErrMsg(item.code));
+                        item.text + "] " + ErrMsg(item.code) + (item.detail.empty() ? "" : " " + item.detail));
     }
 }

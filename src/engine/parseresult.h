@@ -16,6 +16,8 @@ enum enumPrErrCode : int {
     prErrTooManyInvalidBasicCode = 7,
     prErrLineTooLong = 8,       // the encoder cut a line whose tokens overflow its line buffer
     prErrLineNumberRange = 9,   // the encoder stored a line number outside 0..65535 as its low 16 bits
+    prErrKeywordAsLetters = 10, // the encoder stored as letters a word that another BASIC type knows as a keyword
+    prErrNoCodeForChar = 11,    // a well-formed UTF-8 character has no code in the character type
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for
@@ -27,6 +29,11 @@ std::vector<enumPrErrCode> AllPrErrCodes();
 // Whether a problem of `code` ends its conversion before the end of the program (a "too many" code).
 bool IsAbortingPrErrCode(enumPrErrCode code);
 
+// What a report line appends to say which code or character is at fault: "(&HFF)" for a byte, and the code
+// point followed by the character itself, as "(U+00E9 e-acute)", for the UTF-8 character of `length` bytes at `utf8`.
+std::string CodeDetail(unsigned char code);
+std::string CharacterDetail(const unsigned char* utf8, size_t length);
+
 class ParseResultItem {
 public:
     ParseResultItem();
@@ -37,6 +44,7 @@ public:
     long lineNumber;
     enumPrErrCode code;
     std::string text;
+    std::string detail;   // appended to the report line when not empty: the code, character or word at fault
 };
 
 // An owning array: every element is a separately allocated copy, deleted when removed.
@@ -63,7 +71,9 @@ class ParseResult {
 public:
     ParseResult() = default;
 
-    void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code);
+    void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code,
+             const std::string& detail = std::string());
+    void Add(const ParseResultItem& item);
     unsigned long GetCount() const { return items.GetCount(); }
     void Empty() { items.Empty(); }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }

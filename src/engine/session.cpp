@@ -2,6 +2,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <cctype>
 
 Session::Session(Parse& p) : parser(p)
 {
@@ -51,14 +52,21 @@ bool Session::SelectAscii()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string());
+    return FollowListing(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
 }
 
 bool Session::SelectUtf8()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection);
+    return FollowListing(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection));
+}
+
+bool Session::FollowListing(bool reloaded)
+{
+    if (reloaded)
+        basicSelection = ListItemFor(basicTypes, parser.GetOpenedBasicType());
+    return reloaded;
 }
 
 bool Session::SelectInputCharType(const std::string& name)
@@ -127,9 +135,53 @@ const char* Session::ExtensionOf(ExportForm form)
     return "";
 }
 
+namespace {
+
+// Names in which only the case of ASCII letters differs stand for the same file to the user.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The folder part of `path` with its separator, and the name after it.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(FolderOf(path).size());
+}
+
+// Told apart from the input of the same name and extension by the form it holds.
+const char* FormSuffix(ExportForm form)
+{
+    switch (form) {
+    case ExportForm::Intermediate: return "-tokens";
+    case ExportForm::Ascii: return "-ascii";
+    case ExportForm::Utf8: return "-utf8";
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string Session::ProposedExportName(ExportForm form) const
 {
     return parser.GetFileNameBase() + ExtensionOf(form);
+}
+
+std::string Session::ProposedExportNameIn(ExportForm form, const std::string& folder) const
+{
+    const std::string name = ProposedExportName(form);
+    const std::string& input = const_cast<Parse&>(parser).GetOpenedDataInfoPtr()->name;
+    if (FolderOf(input) != folder || !SameNameIgnoringCase(name, FileNameOf(input)))
+        return name;
+    return parser.GetFileNameBase() + FormSuffix(form) + ExtensionOf(form);
 }
 
 bool Session::Export(ExportForm form, const std::string& charType, const std::string& path)

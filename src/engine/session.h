@@ -37,6 +37,7 @@ public:
 
     // The panel's controls. Each reloads the display as its handler does; false when the control does not
     // apply to the opened file (nothing opened, or a text form chosen for intermediate code).
+    // The text forms read the listing again, and the BASIC type list follows the type chosen for it.
     bool SelectAscii();                                   // the "Ascii text" button
     bool SelectUtf8();                                    // the "UTF-8 text" button, in the list's type
     bool SelectInputCharType(const std::string& name);    // the character type list of the input
@@ -54,6 +55,8 @@ public:
     // The problems of the report that heads the display, and the display's program lines without it.
     const ParseResult& Problems() const { return parser.GetParsedResult(); }
     TextLines ProgramLines() const;
+    // The number of lines of the opened program as last read; 0 with nothing open.
+    size_t LineCount() const { return IsOpen() ? parser.GetOpenedLineCount() : 0; }
 
     // Whether the opened program can be exported to `form` (intermediate code never to its own form).
     bool CanExport(ExportForm form) const;
@@ -62,6 +65,9 @@ public:
     PsFileType ExportType(ExportForm form, const std::string& charType) const;
     // The name an export proposes: the opened file's name without extension, and the form's extension.
     std::string ProposedExportName(ExportForm form) const;
+    // The same for an export into `folder` (ending with a separator), never the opened file itself: when the
+    // opened file lies there under that name (in any case), a suffix naming the form comes before the extension.
+    std::string ProposedExportNameIn(ExportForm form, const std::string& folder) const;
     static const char* ExtensionOf(ExportForm form);
     // Exports the opened program to `path`. False when the target was refused (the display is unchanged)
     // or the export failed or reported problems (the display holds the export's report); the parser has
@@ -71,6 +77,8 @@ public:
 private:
     // Sets the lists as the panel sets them for a file just opened; true.
     bool SelectForOpenedFile();
+    // After text input was read again: the BASIC type list takes the type the parser chose for the listing.
+    bool FollowListing(bool reloaded);
 
     Parse& parser;
     std::vector<std::string> basicTypes;

@@ -1,4 +1,4 @@
-// UTF-8 helpers of the engine: the strict validator and the encoder of one code point.
+// UTF-8 helpers of the engine: the strict validator and the encoder and decoder of one code point.
 #include "utf8.h"
 
 namespace {
@@ -75,4 +75,15 @@ bool AppendUtf8(std::string& out, char32_t c)
         return false;
     }
     return true;
+}
+
+char32_t DecodeUtf8(const unsigned char* p, size_t length)
+{
+    if (length <= 1)
+        return length == 1 ? p[0] : 0;
+    // The lead byte keeps 7 - length bits of the value; each continuation byte adds six.
+    char32_t value = p[0] & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        value = (value << 6) | (p[i] & 0x3F);
+    return value;
 }

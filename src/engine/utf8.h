@@ -1,4 +1,4 @@
-// UTF-8 helpers of the engine: the byte order mark, a strict validator and the encoder of one code point.
+// UTF-8 helpers of the engine: the byte order mark, a strict validator and the encoder and decoder of one code point.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,6 @@ size_t FirstInvalidUtf8(const unsigned char* p, const unsigned char* end);
 
 // Appends `c` as UTF-8; false (nothing appended) for a surrogate or a value above U+10FFFF.
 bool AppendUtf8(std::string& out, char32_t c);
+
+// The code point of the well-formed sequence of `length` bytes at `p`.
+char32_t DecodeUtf8(const unsigned char* p, size_t length);

@@ -1,9 +1,15 @@
 // Reading and writing the settings file through wxFileConfig: every key with the range it is accepted in is
-// listed once below; the output settings start from the engine's defaults, the font from its own.
+// listed once below; the output settings start from the engine's defaults, the font from its own. The
+// recent files lie in a group of their own, one key a file.
 #include "config.h"
 
+#include <wx/filefn.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -23,6 +29,12 @@ const NumberKey keyStartAddr = {"StartAddr", 0, 3};
 const char* const keyFontName = "FontName";
 const NumberKey keyFontSize = {"FontSize", 1, 99};
 const int initialFontSize = 10;
+const char* const recentGroup = "/RecentFiles";
+
+wxString RecentKey(size_t index)
+{
+    return wxString::Format("%s/File%zu", recentGroup, index + 1);
+}
 
 // Opens the file itself (relative names against the working directory), values stored verbatim.
 std::unique_ptr<wxFileConfig> OpenSettingsFile(const wxString& fileName)
@@ -95,13 +107,20 @@ void Config::Load()
     ReadInRange(*file, keyStartAddr, Output.StartAddr);
     file->Read(keyFontName, &FontName, FontName);
     ReadInRange(*file, keyFontSize, FontSize);
+    RecentFiles.clear();
+    wxString recent;
+    for (size_t i = 0; i < MaxRecentFiles && file->Read(RecentKey(i), &recent) && !recent.empty(); ++i)
+        RecentFiles.push_back(recent);
 }
 
-void Config::Save()
+bool Config::Save()
 {
     if (fileName.empty())
-        return;
+        return true;
     QuietSettingsFile quiet;
+    const wxFileName folder(fileName);
+    if (!folder.GetPath().empty() && !wxFileName::Mkdir(folder.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
     auto file = OpenSettingsFile(fileName);
     file->Write(keyPath, Path);
     file->Write(keyNewLineAscii.name, Output.NewLineAscii);
@@ -110,5 +129,20 @@ void Config::Save()
     file->Write(keyStartAddr.name, Output.StartAddr);
     file->Write(keyFontName, FontName);
     file->Write(keyFontSize.name, FontSize);
-    // Destroying the object writes the file.
+    file->DeleteGroup(recentGroup);
+    for (size_t i = 0; i < RecentFiles.size() && i < MaxRecentFiles; ++i)
+        file->Write(RecentKey(i), RecentFiles[i]);
+    return file->Flush();
+}
+
+wxString Config::FileFor(const wxString& appFolder, const wxString& name)
+{
+    const wxString beside = appFolder + name;
+    const wxString folder = appFolder.empty() ? wxString(".") : appFolder;
+    if (wxFileName::FileExists(beside) || ::access(folder.fn_str(), W_OK) == 0)
+        return beside;
+    wxString configHome;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &configHome) || configHome.empty())
+        configHome = wxGetHomeDir() + "/.config";
+    return configHome + "/tokenar/" + name;
 }

@@ -22,7 +22,10 @@
 
 class CharTypeBox;
 class ConfigBox;
+class TokenarFrame;
 class TokenarPanel;
+class wxCmdLineParser;
+class wxFileHistory;
 class wxBoxSizer;
 class wxButton;
 class wxComboBox;
@@ -35,6 +38,16 @@ void ShowPsErrMessageBox(wxWindow* parent, enumPsErrType type, const wxString& c
 void PresentPsErr(enumPsErrType type, enumPsErrCode code, const std::string& caption, const std::string& message);
 // The engine's texts as the window's catalogs translate them.
 std::string TranslateWithCatalogs(const char* english);
+// The label of a BASIC type or a character type in the lists: the name translated, "ROM BASIC" for the
+// common section's empty BASIC type name.
+wxString BasicTypeLabel(const std::string& name);
+wxString TypeLabel(const std::string& name);
+// Makes `list` wide enough to show its longest item, and at least `narrowest` pixels of text.
+void FitListToItems(wxComboBox* list, int narrowest = 0);
+// The file name pattern of `extension` that matches it in any case: "*.[bB][aA][sS]" for "bas".
+wxString CaseFreePattern(const wxString& extension);
+// The file types of the Open dialog.
+wxString OpenWildcard();
 // The index of the item that a list of `items` selects for `name` (Session::ListItemFor), or wxNOT_FOUND
 // for an empty list.
 int ListIndexFor(const std::vector<std::string>& items, const std::string& name);
@@ -45,6 +58,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // The command line takes one file name besides the toolkit's standard switches.
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     void SetAppPath();
     // Sets the application folder from the path by which the program was started.
@@ -59,11 +75,15 @@ public:
     void LoadSettings();
     void AddCatalogs();
     bool CreateMainWindow();
+    // Writes the settings file; a failure is shown in a message box.
+    void SaveSettings();
+    TokenarFrame* GetMainFrame() const;
 
 private:
     wxString appPath;
     wxLocale locale;
     Config config;
+    wxString fileToOpen;   // named on the command line; absolute
 };
 
 wxDECLARE_APP(TokenarApp);
@@ -87,7 +107,11 @@ public:
         IDM_EXPORT_ASCII = 7,
         IDM_EXPORT_UTF8 = 8,
         IDM_CONFIGURE = 9,
+        IDM_RELOAD = 12,
+        IDM_RECENT = 13,
     };
+    // The fields of the status bar: a message, then what is open.
+    enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
 
     // `config` gives the settings at Init and takes them back when the frame is destroyed.
     TokenarFrame(const wxString& title, const wxSize& size, Config& config);
@@ -100,11 +124,17 @@ public:
     void OpenDroppedFile(const wxString& path);
     void CloseDataFile();
     void ExportFile(int kind);
+    // The smallest size at which every control and a few lines of the listing show.
+    void SetSmallestSize();
+    // Shows in the status bar what is open: form, BASIC type, character type, lines and problems.
+    void ShowStatus();
 
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnOpenFile(wxCommandEvent& event);
     void OnCloseFile(wxCommandEvent& event);
+    void OnReload(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
     void OnExportFile(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
@@ -113,18 +143,28 @@ public:
     Parse* GetParser() const { return parser.get(); }
     // The opened program; null until Init has loaded the tables.
     Session* GetSession() const { return session.get(); }
+    // The recent files, the latest first.
+    std::vector<wxString> RecentFiles() const;
 
 private:
+    // Sets the status bar's field widths to their texts; the message takes the rest.
+    void FitStatusFields();
+    // The width of a status bar field that shows its whole text.
+    int StatusFieldWidth(int field) const;
+
     Config& config;
     wxMenu* fileMenu;
     wxMenu* otherMenu;
     wxMenu* helpMenu;
+    wxMenu* recentMenu;
+    std::unique_ptr<wxFileHistory> recentFiles;
     TokenarPanel* panel;
     std::unique_ptr<Parse> parser;
     std::unique_ptr<Session> session;   // over *parser
     ConfigBox* configBox;
     CharTypeBox* charTypeBox;
     wxString dirPath;
+    wxString openedPath;   // as OpenDataFile received it; empty while nothing is open
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -179,7 +219,6 @@ public:
     void SetTextFontName();
     void SetFileName(const wxString& path);
 
-    void OnSize(wxSizeEvent& event);
     void OnSelectBasicType(wxCommandEvent& event);
     void OnSelectAscii(wxCommandEvent& event);
     // The "UTF-8 text" button and the input's character type list: UTF-8 text in the list's type.
@@ -198,8 +237,14 @@ private:
     wxComboBox* CharTypeList(int kind) const;
     // Switches the three form buttons: the one given on, the others off; all off for none.
     void SetFormButtons(wxRadioButton* on);
-    // The font of the settings and of the font dialog: default family, normal style and weight.
+    // The font of the settings and of the font dialog: normal style and weight, and without a face name
+    // the fixed-width family.
     static wxFont MakeFont(int size, const wxString& faceName);
+    // Sets the listing's font, keeping the line at its top, and the smallest size that shows a few lines.
+    void SetListingFont(const wxFont& listingFont);
+    // The line at the top of the listing, and scrolling a line there.
+    long TopLine() const;
+    void ShowLineAtTop(long line);
 
     TokenarFrame* frame;
     Config& config;

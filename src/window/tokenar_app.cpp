@@ -1,11 +1,12 @@
 // The application object: finds the application folder, loads the settings, sets up the catalogs, the
-// message boxes for the engine's errors and the translation of its texts, opens the main window, and saves
-// the settings at exit.
+// message boxes for the engine's errors and the translation of its texts, reads the command line, opens the
+// main window (with the file that the command line names), and saves the settings at exit.
 #include "tokenar.h"
 #include "textconv.h"
 #include "install_paths.h"
 #include "translate.h"
 
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -14,7 +15,8 @@
 namespace {
 
 const char* const appName = "tokenar";
-const wxSize mainWindowSize(640, 480);
+// Room for the lists at the width of their longest entry and for every field of the status bar.
+const wxSize mainWindowSize(800, 560);
 
 }  // namespace
 
@@ -49,16 +51,46 @@ bool TokenarApp::OnInit()
     ConnectEngineMessages();
     LoadSettings();
     AddCatalogs();
-    // The toolkit's standard switches only: any other argument ends the program with its usage text.
+    // One file name and the toolkit's standard switches: any other argument ends the program with its usage
+    // text.
     if (!wxApp::OnInit())
         return false;
-    return CreateMainWindow();
+    if (!CreateMainWindow())
+        return false;
+    if (!fileToOpen.empty())
+        GetMainFrame()->OpenDataFile(fileToOpen);
+    return true;
 }
 
 int TokenarApp::OnExit()
 {
-    config.Save();
+    SaveSettings();
     return wxApp::OnExit();
+}
+
+void TokenarApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam(_("program file to open"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool TokenarApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    if (parser.GetParamCount() > 0)
+        fileToOpen = wxFileName(parser.GetParam(0)).GetAbsolutePath();
+    return wxApp::OnCmdLineParsed(parser);
+}
+
+void TokenarApp::SaveSettings()
+{
+    if (!config.Save())
+        wxMessageBox(wxString::Format(_("Cannot save the settings to %s."), config.GetFileName()), _("Error"),
+                     wxOK | wxICON_ERROR);
+}
+
+TokenarFrame* TokenarApp::GetMainFrame() const
+{
+    return dynamic_cast<TokenarFrame*>(GetTopWindow());
 }
 
 void TokenarApp::ConnectEngineMessages()
@@ -81,7 +113,7 @@ void TokenarApp::SetAppPath(const wxString& programPath)
 
 void TokenarApp::LoadSettings()
 {
-    config.Load(appPath + GetAppName() + ".ini");
+    config.Load(Config::FileFor(appPath, GetAppName() + ".ini"));
 }
 
 void TokenarApp::AddCatalogs()

@@ -39,14 +39,16 @@ wxBEGIN_EVENT_TABLE(CharTypeBox, wxDialog)
 wxEND_EVENT_TABLE()
 
 CharTypeBox::CharTypeBox(wxWindow* parent, int id)
-    : wxDialog(parent, id, _("Charactor type"), wxDefaultPosition, wxDefaultSize, wxCAPTION), selectedIndex(0)
+    : wxDialog(parent, id, _("Character type"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      selectedIndex(0)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, _("Choose charactor type.")), ItemFlags());
+    sizer->Add(new wxStaticText(this, wxID_ANY, _("Choose character type.")), ItemFlags());
     typeBox = new wxComboBox(this, 1, wxEmptyString, wxDefaultPosition, wxSize(listWidth, -1), 0, nullptr,
                              wxCB_DROPDOWN | wxCB_READONLY);
     sizer->Add(typeBox, ItemFlags());
-    sizer->Add(CreateButtonSizer(wxOK), ItemFlags());
+    // Cancel, the close box and Escape end the dialog with wxID_CANCEL: the export is not made.
+    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), ItemFlags());
     SetSizerAndFit(sizer);
 }
 
@@ -55,7 +57,9 @@ void CharTypeBox::AddCharType(const std::vector<std::string>& names)
     typeNames = names;
     typeBox->Clear();
     for (size_t i = 0; i < names.size(); ++i)
-        typeBox->Insert(wxGetTranslation(FromUtf8(names[i])), i);
+        typeBox->Insert(TypeLabel(names[i]), i);
+    FitListToItems(typeBox, listWidth);
+    GetSizer()->SetSizeHints(this);
     SelectOrClear(typeBox, 0);
 }
 
@@ -175,6 +179,7 @@ wxString TokenarAbout::AboutText()
     wxString text;
     text << "Tokenar, Version " << TOKENAR_VERSION << " \""
          << wxString::Format("Linux %dbit", static_cast<int>(sizeof(void*) * 8)) << "\"\n\n"
-         << "using " << wxGetLibraryVersionInfo().GetVersionString() << "\n\n";
+         << "using " << wxGetLibraryVersionInfo().GetVersionString() << "\n\n"
+         << _("Copyright 2026 The Tokenar developers. MIT licence.") << "\n";
     return text;
 }

@@ -1,4 +1,36 @@
-// Entry point of the window program: the toolkit's main creates TokenarApp and runs it.
+// Entry point of the window program: --help is answered before the toolkit starts, so that it works without a
+// display; otherwise the toolkit's main creates TokenarApp and runs it.
 #include "tokenar.h"
 
-wxIMPLEMENT_APP(TokenarApp);
+#include <cstdio>
+#include <cstring>
+
+wxIMPLEMENT_APP_NO_MAIN(TokenarApp);
+
+namespace {
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+            return true;
+    return false;
+}
+
+const char* const usage =
+    "Usage: tokenar [-h] [--verbose] [toolkit options] [FILE]\n"
+    "Shows BASIC programs (tokenised files, machine-charset listings, UTF-8 listings) and converts them.\n"
+    "FILE is opened at start.\n"
+    "  -h, --help   print this text and exit\n"
+    "  --verbose    log more messages of the toolkit\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 wxBEGIN_EVENT_TABLE(TokenarPanel, wxPanel)
-    EVT_SIZE(TokenarPanel::OnSize)
     EVT_COMBOBOX(TokenarPanel::ID_BASIC_TYPE, TokenarPanel::OnSelectBasicType)
     EVT_RADIOBUTTON(TokenarPanel::ID_ASCII, TokenarPanel::OnSelectAscii)
     EVT_RADIOBUTTON(TokenarPanel::ID_UTF8, TokenarPanel::OnSelectCharType)
@@ -26,23 +25,24 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-const int listWidth = 180;
+const int border = 2;
+const int smallestListedLines = 5;   // lines of the listing that the smallest window still shows
 
-const wxSizerFlags& FlagsA()
+// A control in a row: centred on the row's height, so that labels line up with the controls they name.
+wxSizerFlags InRow()
 {
-    static const wxSizerFlags flags = wxSizerFlags(0).Expand().Border(wxALL, 2);
-    return flags;
+    return wxSizerFlags(0).CentreVertical().Border(wxALL, border);
 }
 
-const wxSizerFlags& FlagsB()
+// A row or box that takes the panel's whole width.
+wxSizerFlags FullWidth()
 {
-    static const wxSizerFlags flags = wxSizerFlags(0).Expand().Border(wxALL, 0);
-    return flags;
+    return wxSizerFlags(0).Expand().Border(wxALL, border);
 }
 
 wxComboBox* NewList(wxWindow* parent, int id)
 {
-    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(listWidth, -1), 0, nullptr,
+    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                           wxCB_DROPDOWN | wxCB_READONLY);
 }
 
@@ -63,7 +63,33 @@ std::string SelectedName(const wxComboBox* list, const std::vector<std::string>&
     return names[index];
 }
 
+// `window` and every window inside it open the files dropped on them.
+void AcceptDrops(wxWindow* window, TokenarFrame* frame)
+{
+    window->SetDropTarget(new TokenarFileDropTarget(frame));
+    for (wxWindow* child : window->GetChildren())
+        AcceptDrops(child, frame);
+}
+
 }  // namespace
+
+void FitListToItems(wxComboBox* list, int narrowest)
+{
+    int widest = narrowest;
+    for (unsigned int i = 0; i < list->GetCount(); ++i)
+        widest = std::max(widest, list->GetTextExtent(list->GetString(i)).GetWidth());
+    list->SetMinSize(list->GetSizeFromTextSize(widest));
+}
+
+wxString BasicTypeLabel(const std::string& name)
+{
+    return name.empty() ? _("ROM BASIC") : TypeLabel(name);
+}
+
+wxString TypeLabel(const std::string& name)
+{
+    return wxGetTranslation(FromUtf8(name));
+}
 
 int ListIndexFor(const std::vector<std::string>& items, const std::string& name)
 {
@@ -91,11 +117,10 @@ TokenarPanel::TokenarPanel(TokenarFrame* owner, Config& settings)
       fontSize(0)
 {
     BuildControls();
-    fileNameText->SetDropTarget(new TokenarFileDropTarget(frame));
-    textInfo->SetDropTarget(new TokenarFileDropTarget(frame));
+    AcceptDrops(this, frame);
     SetInitialFont();
     SetTextFontName();
-    textInfo->SetFont(font);
+    SetListingFont(font);
 }
 
 TokenarPanel::~TokenarPanel()
@@ -106,13 +131,12 @@ TokenarPanel::~TokenarPanel()
 
 void TokenarPanel::BuildControls()
 {
-    const int textWidth = frame->GetClientSize().GetWidth();
     topSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* inputSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Input file information"));
     wxStaticBox* box = inputSizer->GetStaticBox();
     fileNameText = new wxTextCtrl(box, ID_FILE_NAME, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    inputSizer->Add(fileNameText, FlagsA());
+    inputSizer->Add(fileNameText, FullWidth());
 
     // A radio button that stays hidden: selecting it switches the three form buttons off, which GTK
     // cannot do to a radio button of a group of its own.
@@ -120,49 +144,75 @@ void TokenarPanel::BuildControls()
     radioNone->Hide();
     auto* binaryRow = new wxBoxSizer(wxHORIZONTAL);
     radioBinary = new wxRadioButton(box, ID_BINARY, _("BASIC Intermediate language"));
-    binaryRow->Add(radioBinary, FlagsA());
-    binaryRow->Add(new wxStaticText(box, wxID_ANY, "    "), FlagsA());
-    binaryRow->Add(new wxStaticText(box, wxID_ANY, _("BASIC type")), FlagsA());
+    binaryRow->Add(radioBinary, InRow());
+    binaryRow->Add(new wxStaticText(box, wxID_ANY, "    "), InRow());
+    binaryRow->Add(new wxStaticText(box, wxID_ANY, _("BASIC type")), InRow());
     basicTypeCombo = NewList(box, ID_BASIC_TYPE);
-    binaryRow->Add(basicTypeCombo, FlagsA());
-    inputSizer->Add(binaryRow, FlagsA());
+    binaryRow->Add(basicTypeCombo, InRow());
+    inputSizer->Add(binaryRow, FullWidth());
 
     auto* textRow = new wxBoxSizer(wxHORIZONTAL);
     radioAscii = new wxRadioButton(box, ID_ASCII, _("Ascii text"));
-    textRow->Add(radioAscii, FlagsA());
+    textRow->Add(radioAscii, InRow());
     radioUtf8 = new wxRadioButton(box, ID_UTF8, _("UTF-8 text"));
-    textRow->Add(radioUtf8, FlagsA());
+    textRow->Add(radioUtf8, InRow());
     charTypeCombo = NewList(box, ID_CHAR_TYPE);
-    textRow->Add(charTypeCombo, FlagsA());
-    inputSizer->Add(textRow, FlagsA());
-    topSizer->Add(inputSizer, FlagsA());
+    textRow->Add(charTypeCombo, InRow());
+    inputSizer->Add(textRow, FullWidth());
+    topSizer->Add(inputSizer, FullWidth());
 
-    auto* displaySizer = new wxBoxSizer(wxVERTICAL);
     auto* displayRow = new wxBoxSizer(wxHORIZONTAL);
-    displayRow->Add(new wxStaticText(this, wxID_ANY, _("Display type")), FlagsA());
+    displayRow->Add(new wxStaticText(this, wxID_ANY, _("Display type")), InRow());
     dispCharTypeCombo = NewList(this, ID_DISP_CHAR_TYPE);
-    displayRow->Add(dispCharTypeCombo, FlagsA());
-    displayRow->Add(new wxStaticText(this, wxID_ANY, "  "), FlagsA());
-    displayRow->Add(new wxStaticText(this, wxID_ANY, _("Font")), FlagsA());
-    fontNameText = new wxTextCtrl(this, ID_FONT_NAME, wxEmptyString, wxDefaultPosition, wxSize(listWidth, -1),
+    displayRow->Add(dispCharTypeCombo, InRow());
+    displayRow->Add(new wxStaticText(this, wxID_ANY, "  "), InRow());
+    displayRow->Add(new wxStaticText(this, wxID_ANY, _("Font")), InRow());
+    fontNameText = new wxTextCtrl(this, ID_FONT_NAME, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxTE_READONLY);
-    displayRow->Add(fontNameText, FlagsA());
+    displayRow->Add(fontNameText, wxSizerFlags(1).CentreVertical().Border(wxALL, border));
     fontButton = new wxButton(this, ID_FONT_BUTTON, _("Change"));
-    displayRow->Add(fontButton, FlagsA());
-    displaySizer->Add(displayRow, FlagsA());
-    topSizer->Add(displaySizer, FlagsB());
+    displayRow->Add(fontButton, InRow());
+    topSizer->Add(displayRow, FullWidth());
 
-    auto* textSizer = new wxBoxSizer(wxVERTICAL);
-    auto* textInner = new wxBoxSizer(wxHORIZONTAL);
-    textInfo = new wxTextCtrl(this, ID_TEXT_INFO, wxEmptyString, wxDefaultPosition, wxSize(textWidth, -1),
-                              wxTE_MULTILINE | wxTE_READONLY);
-    textInner->Add(textInfo, FlagsB());
-    textSizer->Add(textInner, FlagsB());
-    topSizer->Add(textSizer, FlagsB());
+    // Lines are never wrapped: a long line scrolls sideways instead of breaking a keyword in two.
+    textInfo = new wxTextCtrl(this, ID_TEXT_INFO, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    topSizer->Add(textInfo, wxSizerFlags(1).Expand().Border(wxALL, border));
 
-    topSizer->SetSizeHints(this);
-    SetSizerAndFit(topSizer);
+    SetSizer(topSizer);
+}
+
+void TokenarPanel::SetListingFont(const wxFont& listingFont)
+{
+    // The line at the top stays there when the font changes.
+    const long topLine = TopLine();
+    textInfo->SetFont(listingFont);
+    const int lineHeight = textInfo->GetCharHeight();
+    const int frameHeight = textInfo->GetSize().GetHeight() - textInfo->GetClientSize().GetHeight();
+    textInfo->SetMinSize(wxSize(-1, smallestListedLines * lineHeight + std::max(frameHeight, 0) + 2 * lineHeight));
+    ShowLineAtTop(topLine);
     Layout();
+}
+
+long TokenarPanel::TopLine() const
+{
+    long column = 0;
+    long line = 0;
+    if (textInfo->HitTest(wxPoint(1, 1), &column, &line) == wxTE_HT_UNKNOWN)
+        return 0;
+    return line;
+}
+
+void TokenarPanel::ShowLineAtTop(long line)
+{
+    // A new font fills the text area anew, scrolled to its start, and the area scrolls only once it has laid
+    // out its lines. Showing the line a screen below then scrolls just far enough to bring `line` to the top.
+    CallAfter([this, line] {
+        const int lineHeight = std::max(1, textInfo->GetCharHeight());
+        const long rows = (textInfo->GetClientSize().GetHeight() + lineHeight - 1) / lineHeight;
+        const long last = std::max(0, textInfo->GetNumberOfLines() - 1);
+        textInfo->ShowPosition(textInfo->XYToPosition(0, std::min(line + std::max(rows, 1L) - 1, last)));
+    });
 }
 
 void TokenarPanel::SetSession(Session* opened)
@@ -174,6 +224,7 @@ void TokenarPanel::SetSession(Session* opened)
     AddCharTypes(session->CharTypes());
     SetCharType(KindDisplay, session->DisplayTypeSelection());
     ShowOpened();
+    Layout();
 }
 
 void TokenarPanel::AddBasicTypes(const std::vector<std::string>& names)
@@ -181,17 +232,18 @@ void TokenarPanel::AddBasicTypes(const std::vector<std::string>& names)
     basicTypeNames = names;
     basicTypeCombo->Clear();
     for (size_t i = 0; i < names.size(); ++i)
-        basicTypeCombo->Insert(names[i].empty() ? _("ROM BASIC") : wxGetTranslation(FromUtf8(names[i])), i);
+        basicTypeCombo->Insert(BasicTypeLabel(names[i]), i);
+    FitListToItems(basicTypeCombo);
 }
 
 void TokenarPanel::AddCharTypes(const std::vector<std::string>& names)
 {
     charTypeNames = names;
-    charTypeCombo->Clear();
-    dispCharTypeCombo->Clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        charTypeCombo->Insert(wxGetTranslation(FromUtf8(names[i])), i);
-        dispCharTypeCombo->Insert(wxGetTranslation(FromUtf8(names[i])), i);
+    for (wxComboBox* list : {charTypeCombo, dispCharTypeCombo}) {
+        list->Clear();
+        for (size_t i = 0; i < names.size(); ++i)
+            list->Insert(TypeLabel(names[i]), i);
+        FitListToItems(list);
     }
 }
 
@@ -221,6 +273,7 @@ void TokenarPanel::ShowDisplay()
 {
     if (session)
         SetTextInfo(session->DisplayTypeSelection(), session->DisplayLines());
+    frame->ShowStatus();
 }
 
 void TokenarPanel::SetBasicType(const std::string& name)
@@ -258,7 +311,9 @@ void TokenarPanel::SetInitialFont()
 {
     fontName = config.FontName;
     fontSize = config.FontSize;
-    font = fontName.empty() ? textInfo->GetFont() : MakeFont(fontSize, fontName);
+    // Without a face name of its own the listing takes the installed fixed-width face, so that its columns
+    // line up as on the machine's screen.
+    font = MakeFont(fontSize, fontName);
     if (!font.IsOk()) {
         font = wxNullFont;
         fontName.clear();
@@ -271,21 +326,15 @@ void TokenarPanel::SetInitialFont()
 
 void TokenarPanel::SetTextFontName()
 {
-    fontNameText->ChangeValue(fontName + wxString::Format(" (%dpt)", fontSize));
+    const wxString text = fontName + wxString::Format(" (%dpt)", fontSize);
+    fontNameText->ChangeValue(text);
+    fontNameText->SetMinSize(fontNameText->GetSizeFromText(text));
+    Layout();
 }
 
 void TokenarPanel::SetFileName(const wxString& path)
 {
     fileNameText->ChangeValue(path);
-}
-
-void TokenarPanel::OnSize(wxSizeEvent& event)
-{
-    if (!textInfo)
-        return;
-    const wxPoint pos = textInfo->GetPosition();
-    const wxSize size = event.GetSize();
-    textInfo->SetSize(pos.x, pos.y, size.GetWidth(), std::max(0, size.GetHeight() - pos.y));
 }
 
 void TokenarPanel::OnSelectBasicType(wxCommandEvent&)
@@ -324,7 +373,8 @@ void TokenarPanel::OnClickFont(wxCommandEvent&)
         font = chosen;
     }
     SetTextFontName();
-    textInfo->SetFont(font);
+    SetListingFont(font);
+    frame->SetSmallestSize();
 }
 
 void TokenarPanel::ShowSelections()
@@ -354,6 +404,6 @@ void TokenarPanel::SetFormButtons(wxRadioButton* on)
 
 wxFont TokenarPanel::MakeFont(int size, const wxString& faceName)
 {
-    return wxFont(size, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, faceName,
+    return wxFont(size, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, faceName,
                   wxFONTENCODING_DEFAULT);
 }

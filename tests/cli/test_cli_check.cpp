@@ -127,8 +127,8 @@ const std::map<std::string, std::string> corpusVerdicts = {
     // Lines 10, 9000 and 10000 hold more than 512 token bytes (and 4025 a keyword stored inside a name).
     {"ah-titles-phreak12.bas",
      "differs through Ascii text: line 10 (row 1), column 513: expected B3 34 38 3A 80 49 B3 30, found end of line"},
-    {"ah-titles-phreak12.txt", "differs through intermediate code: line 10 (row 1), column 598: expected 35 2C 34 "
-                               "29 3D 34 38 3A, found end of line"},
+    {"ah-titles-phreak12.txt", "differs through intermediate code: line 10 (row 1), column 614: expected 3D 34 38 3A "
+                               "46 4F 52 49, found end of line"},
 };
 
 TEST(CliCheckCorpus, EveryCorpusFileComesBackExceptTheNamedOnes)

@@ -121,7 +121,7 @@ TEST_F(CliCommands, InfoDescribesTheSourceFormAfterTheReadOptions)
 TEST_F(CliCommands, ShowPrintsTheDisplayLinesAfterTheReadOptions)
 {
     const std::string report = "----- Result Report -----\n"
-                               "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists.\n"
+                               "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists. (&H90)\n"
                                "-------------------------\n\n";
     const struct {
         const char* why;
@@ -169,7 +169,7 @@ TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
     const std::string zhe = "\xD0\xB6";          // U+0436: two bytes no character type converts
     const std::string euro = "\xE2\x82\xAC";     // U+20AC: three such bytes
     std::string words101 = "10 ";
-    for (int i = 0; i < 49; ++i)
+    for (int i = 0; i < 100; ++i)
         words101 += zhe;
     words101 += euro + "\n20 B\n";
     dir.Write("folder/.keep", "");
@@ -184,8 +184,8 @@ TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
         {"NUL first", dir.Write("nul", Bytes({0x00, 'A'})), "Error: File is probably no BASIC data.\n"},
         {"21 invalid codes", dir.Write("codes21", Program({{10, std::string(21, '\x01')}})),
          "Error: Parse stopped. Too many invalid BASIC codes exist.\n"},
-        {"101 unconvertible bytes", dir.Write("chars101", words101),
-         "Error: Parse stopped. Too many invalid charactors exist.\n"},
+        {"101 unconvertible characters", dir.Write("chars101", words101),
+         "Error: Parse stopped. Too many invalid characters exist.\n"},
         {"missing file", dir.File("missing"), "Error: File not found.\n"},
         {"a folder", dir.File("folder"), "Error: File not found.\n"},
     };
@@ -202,7 +202,7 @@ TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
 TEST_F(CliCommands, ProblemsUpToTheLimitsAreReportedNotRefused)
 {
     std::string words100 = "10 ";
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 100; ++i)
         words100 += "\xD0\xB6";
     words100 += "\n20 B\n";
     const struct {
@@ -212,7 +212,7 @@ TEST_F(CliCommands, ProblemsUpToTheLimitsAreReportedNotRefused)
         size_t count;
     } cases[] = {
         {"20 invalid codes", Program({{10, std::string(20, '\x01')}}), "Invalid BASIC code exists.", 20},
-        {"100 unconvertible bytes", words100, "Invalid UTF-8 code exists.", 100},
+        {"100 unconvertible characters", words100, "Character has no code in this character type.", 100},
     };
     for (const auto& c : cases) {
         const CliResult result = Run({"show", dir.Write("input", c.bytes)});

@@ -68,10 +68,17 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         {"decoded with the chosen BASIC type, problems reported", circleProgram,
          {"--to", "ascii", "--basic-type", ""}, "\r10 \x90\r", 1,
          "----- Result Report -----\n"
-         "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists.\n"
+         "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists. (&H90)\n"
          "-------------------------\n\n"},
-        {"text encoded with the list's BASIC type: the common section", "10 CIRCLE\n", {"--to", "bin"},
-         Bytes({0xFF, 0x00, 0x0D, 0x26, 0x0C, 0x00, 0x0A, 'C', 'I', 'R', 'C', 'L', 'E', 0x00, 0x00, 0x00}), 0, ""},
+        {"text encoded with the list's BASIC type: the first that knows its keywords", "10 CIRCLE\n", {"--to", "bin"},
+         Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x90, 0x00, 0x00, 0x00}), 0, ""},
+        {"text encoded with a BASIC type that lacks its keyword: letters, reported", "10 CIRCLE\n",
+         {"--to", "bin", "--basic-type", ""},
+         Bytes({0xFF, 0x00, 0x0D, 0x26, 0x0C, 0x00, 0x0A, 'C', 'I', 'R', 'C', 'L', 'E', 0x00, 0x00, 0x00}), 1,
+         "----- Result Report -----\n"
+         "Linenumber:10 (Row:1 Col:3) [Ascii->Binary] Keyword of another BASIC type is stored as letters. (CIRCLE: "
+         "Ext)\n"
+         "-------------------------\n\n"},
         {"text encoded with a chosen BASIC type", "10 CIRCLE\n", {"--to", "bin", "--basic-type", "Ext"},
          Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x90, 0x00, 0x00, 0x00}), 0, ""},
         {"UTF-8 text mapped through its character type", latinText, {"--to", "bin"},
@@ -87,7 +94,7 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         {"a lone 0xEF is a character the encoder reports", Bytes({0xEF}), {"--to", "bin"},
          Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x00, 0xEF, 0x00, 0x00, 0x00}), 1,
          "----- Result Report -----\n"
-         "Linenumber:0 (Row:1 Col:0) [Ascii->Binary] Invalid character exists.\n"
+         "Linenumber:0 (Row:1 Col:0) [Ascii->Binary] Invalid character exists. (&HEF)\n"
          "-------------------------\n\n"},
     };
     for (const auto& c : cases) {

@@ -101,7 +101,9 @@ std::string ProgramTest::Encoded(const std::string& basicType, const TextLines& 
     file.Open(std::string());
     ParseResult result;
     parser.ParseAsciiToBinary(type, lines, file, &result);
-    EXPECT_EQ(result.GetCount(), 0u);
+    // A keyword of a later dialect stored as letters is reported; nothing else may be.
+    for (unsigned long i = 0; i < result.GetCount(); ++i)
+        EXPECT_EQ(result.Item(i).code, prErrKeywordAsLetters);
     return file.bytes;
 }
 

@@ -16,6 +16,7 @@ struct LineCase {
     std::string ascii;   // the Ascii text line, one byte per character
     std::string utf8;    // the UTF-8 text line
     std::vector<long> problemColumns;
+    enumPrErrCode problemCode = prErrInvalidUtf8;   // of the UTF-8 to Ascii cases
 };
 
 std::vector<Problem> ProblemsAt(long row, long lineNumber, const std::vector<long>& columns, enumPrErrCode code)
@@ -46,8 +47,10 @@ const LineCase kUtf8ToAsciiCases[] = {
     {"characters below 80 are never looked up", "Screen", "\\", "\\", {}},
     {"read-only item is used, write-only item skipped", "Screen", "\xA2\xA1", "\xCE\xA9\xC3\xA4", {}},
     {"multi-byte code", "Screen", "\x80\x81", "\xE2\x96\x9A", {}},
-    {"unknown character counts once per byte", "Screen", "10 \xE2\x82\xAC", "10 \xE2\x82\xAC", {4, 5, 6}},
-    {"a section that does not exist finds nothing", "Nope", "\xC2\xA5", "\xC2\xA5", {1, 2}},
+    {"a character without a code counts once, as such", "Screen", "10 \xE2\x82\xAC", "10 \xE2\x82\xAC", {4},
+     prErrNoCodeForChar},
+    {"a section that does not exist finds nothing", "Nope", "\xC2\xA5", "\xC2\xA5", {1}, prErrNoCodeForChar},
+    {"bytes that begin no character count one by one", "Screen", "10 \xFF\x80", "10 \xFF\x80", {4, 5}},
     {"empty line", "Screen", "", "", {}},
 };
 
@@ -83,7 +86,7 @@ TEST_F(CharsetTest, Utf8ToAsciiOneLine)
         const int count = parser.ConvUTF8ToAsciiOneLine(c.charType, 4, c.utf8, converted, &result);
         EXPECT_EQ(c.ascii, converted);
         EXPECT_EQ(static_cast<int>(c.problemColumns.size()), count);
-        EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, prErrInvalidUtf8),
+        EXPECT_EQ(ProblemsAt(5, LineNumberOf(c.ascii), c.problemColumns, c.problemCode),
                   Problems(result, "UTF8->Ascii"));
     }
 }
@@ -129,13 +132,13 @@ const Direction kDirections[] = {
      [](Parse& p, const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result) {
          return p.ConvAsciiToUTF8(lines, type, out, result);
      }},
-    // Counted per UTF-8 byte: U+00C3 counts 2, the euro sign 3.
+    // Counted per character: U+00C3 has no code.
     {"UTF8->Ascii", prErrTooManyInvalidUtf8,
      [](size_t count) {
          std::string line = "10 ";
-         for (size_t i = 0; i < count / 2 - (count % 2 ? 1 : 0); ++i)
+         for (size_t i = 0; i < count; ++i)
              line += "\xC3\x83";
-         return count % 2 ? line + "\xE2\x82\xAC" : line;
+         return line;
      },
      [](Parse& p, const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result) {
          return p.ConvUTF8ToAscii(type, lines, out, result);

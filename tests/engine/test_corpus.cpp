@@ -133,6 +133,29 @@ TEST_F(CorpusTest, EveryProgramIsDetectedAndListedAsTheMachineListsIt)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST_F(CorpusTest, EveryListingIsGivenTheDialectOfItsProgramAndEncodesWithoutKeywordsAsLetters)
+{
+    for (const CorpusProgram& program : corpusPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::string listing = CorpusFile(program.name, ".txt");
+        if (testutil::ReadFile(listing).empty())
+            continue;   // an empty file is not opened
+        ASSERT_TRUE(Open(listing));
+        EXPECT_EQ(parser.GetOpenedBasicType(), program.basicType);
+        PsFileInfo file;
+        file.Open(std::string());
+        ParseResult result;
+        TextLines lines;
+        PsFileInfo& opened = *parser.GetOpenedDataInfoPtr();
+        opened.position = static_cast<size_t>(opened.dataOffset);
+        ASSERT_TRUE(parser.ReadAsciiText(opened, lines, false));
+        PsFileType type = IntermediateType(program.basicType);
+        parser.ParseAsciiToBinary(type, lines, file, &result);
+        for (unsigned long i = 0; i < result.GetCount(); ++i)
+            EXPECT_NE(result.Item(i).code, prErrKeywordAsLetters) << result.Item(i).detail;
+    }
+}
+
 TEST_F(CorpusTest, TheCorruptProgramIsRefusedForTooManyInvalidCodes)
 {
     // Its function codes FF 00, FF 03 ... are invalid in every dialect, and FF 00 ends a line early; the

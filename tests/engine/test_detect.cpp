@@ -107,23 +107,39 @@ TEST_F(DetectTest, AcceptsIntermediateCodeWithProblemsUnderTheLastBasicType)
     ASSERT_EQ(display.size(), 5u);
     EXPECT_EQ(display[0], reportHeading);
     EXPECT_TRUE(StartsWith(display[1], "Linenumber:10 (Row:1 ")) << display[1];
-    EXPECT_TRUE(EndsWith(display[1], "[Binary->Ascii] Invalid BASIC code exists.")) << display[1];
+    EXPECT_TRUE(EndsWith(display[1], "[Binary->Ascii] Invalid BASIC code exists. (&HC1)")) << display[1];
     EXPECT_EQ(display[2], "-------------------------");
     EXPECT_EQ(display[3], "");
     EXPECT_EQ(display[4], "10 A\u00C1");
 }
 
-TEST_F(DetectTest, ReportsTheProblemsOfTheLastCharacterTypeTried)
+TEST_F(DetectTest, TextThatNoCharacterTypeConvertsCleanlyTakesTheTypeWithFewestProblems)
 {
-    // U+00E9 maps in no character type: each of its two UTF-8 bytes is reported.
-    ASSERT_TRUE(parser.OpenData("e.txt", "10 PRINT \"\xC3\xA9\""));
-    EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), "Yen");
-    const TextLines display = Display();
-    ASSERT_EQ(display.size(), 6u);
-    EXPECT_EQ(display[0], reportHeading);
-    EXPECT_TRUE(EndsWith(display[1], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[1];
-    EXPECT_TRUE(EndsWith(display[2], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << display[2];
-    EXPECT_EQ(display[5], "10 PRINT \"\u00C3\u00A9\"");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* charType;
+        TextLines problems;   // the ends of the report's problem lines
+        std::string listing;
+    } cases[] = {
+        {"one problem in each type: the first of equals, the character reported once", "10 PRINT \"\xC3\xA9\"",
+         "Plain", {"[UTF8->Ascii] Character has no code in this character type. (U+00E9 \u00E9)"},
+         "10 PRINT \"\u00C3\u00A9\""},
+        {"fewer problems in the second type", "10 PRINT \"\xC2\xA5\xC3\xA9\"", "Yen",
+         {"[UTF8->Ascii] Character has no code in this character type. (U+00E9 \u00E9)"},
+         "10 PRINT \"\u00A5\u00C3\u00A9\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(parser.OpenData("e.txt", c.text));
+        EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), c.charType);
+        const TextLines display = Display();
+        ASSERT_EQ(display.size(), c.problems.size() + 4);
+        EXPECT_EQ(display[0], reportHeading);
+        for (size_t i = 0; i < c.problems.size(); ++i)
+            EXPECT_TRUE(EndsWith(display[i + 1], c.problems[i])) << display[i + 1];
+        EXPECT_EQ(display.back(), c.listing);
+    }
 }
 
 struct RefusedCase {
@@ -138,11 +154,11 @@ std::string ManyInvalidCodes()
     return Program({{10, std::string(25, '\x01')}, {20, "\x87"}});
 }
 
-// 60 characters of two unconvertible bytes each pass the limit of 100 within the first line.
+// 110 unconvertible characters pass the limit of 100 within the first line.
 std::string ManyInvalidChars()
 {
     std::string text = "10 ";
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 110; ++i)
         text += "\xC3\xA9";
     return text + "\n20 PRINT\n";
 }
@@ -159,7 +175,7 @@ TEST_F(DetectTest, RefusesWhatIsNoProgram)
         {"intermediate code aborted in every BASIC type", ManyInvalidCodes(),
          "Parse stopped. Too many invalid BASIC codes exist.", psLocTooManyInvalidBasicCodes},
         {"UTF-8 text aborted in every character type", ManyInvalidChars(),
-         "Parse stopped. Too many invalid charactors exist.", psLocTooManyInvalidChars},
+         "Parse stopped. Too many invalid characters exist.", psLocTooManyInvalidChars},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);

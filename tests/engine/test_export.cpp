@@ -156,7 +156,7 @@ TEST_F(ExportTest, ReportsConversionProblemsInsteadOfComplete)
         size_t problems;
         std::string output;
     } cases[] = {
-        {"UTF-8 text in a character type that does not fit", yenText, "Plain", toAscii, 2,
+        {"UTF-8 text in a character type that does not fit", yenText, "Plain", toAscii, 1,
          "\r10 PRINT\r20 PRINT \"\xC2\xA5\"\r"},
         {"a character the encoder does not know", "10 PRINT \xE9", "", toBinary, 1,
          Bytes({0xFF, 0x00, 0x0A, 0x26, 0x09, 0x00, 0x0A, 0x87, 0x20, 0xE9, 0x00, 0x00, 0x00})},

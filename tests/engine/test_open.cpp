@@ -173,13 +173,14 @@ TEST_F(OpenTest, Utf8TextInACharacterTypeThatDoesNotFitIsReported)
     ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Plain"));
     EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetCharType(), "Plain");
     const TextLines shown = Display();
-    ASSERT_EQ(shown.size(), 6u);
+    ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0], "----- Result Report -----");
-    EXPECT_TRUE(EndsWith(shown[1], "[UTF8->Ascii] Invalid UTF-8 code exists.")) << shown[1];
-    EXPECT_EQ(shown[3], "-------------------------");
-    EXPECT_EQ(shown[4], "");
-    EXPECT_EQ(shown[5], "10 PRINT \"\u00C2\u00A5\"");
-    EXPECT_EQ(parser.GetParsedProblemCount(), 2u) << "one problem per byte of the unknown character";
+    EXPECT_TRUE(EndsWith(shown[1], "[UTF8->Ascii] Character has no code in this character type. (U+00A5 \u00A5)"))
+        << shown[1];
+    EXPECT_EQ(shown[2], "-------------------------");
+    EXPECT_EQ(shown[3], "");
+    EXPECT_EQ(shown[4], "10 PRINT \"\u00C2\u00A5\"");
+    EXPECT_EQ(parser.GetParsedProblemCount(), 1u) << "one problem for the unknown character";
 
     ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Yen"));
     EXPECT_EQ(Display(), (TextLines{"10 PRINT \"\u00A5\""}));

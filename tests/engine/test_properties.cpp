@@ -191,7 +191,9 @@ protected:
         out.Open(std::string());
         ParseResult result;
         parser.ParseAsciiToBinary(type, lines, out, &result);
-        EXPECT_EQ(0u, result.GetCount());
+        // Names may spell a keyword of another BASIC type, which is reported; nothing else may be.
+        for (unsigned long i = 0; i < result.GetCount(); ++i)
+            EXPECT_EQ(prErrKeywordAsLetters, result.Item(i).code);
         return out.bytes;
     }
 

@@ -110,7 +110,7 @@ TEST(PsErrInfo, MessagesAreComposedFromTheSentences)
     const Case cases[] = {
         {psErrFileNotFound, "", "File not found."},
         {psErrCannotWrite, "", "Cannot write file."},
-        {psErrTooManyInvalidChars, "", "Parse stopped. Too many invalid charactors exist."},
+        {psErrTooManyInvalidChars, "", "Parse stopped. Too many invalid characters exist."},
         {psErrSameFile, "x.bin", "Cannot specify the same file. (x.bin)"},
         {static_cast<enumPsErrCode>(99), "", "Unknown error."},
     };

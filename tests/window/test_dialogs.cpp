@@ -83,10 +83,10 @@ TEST_F(DialogTest, CharacterTypeDialogReturnsTheUntranslatedNameOfTheChoice)
 {
     CharTypeBox box(owner, 11);
     EXPECT_EQ("", box.GetCharType());
-    EXPECT_EQ("Charactor type", box.GetTitle());
-    EXPECT_FALSE(box.HasFlag(wxSYSTEM_MENU));
-    EXPECT_FALSE(box.HasFlag(wxCLOSE_BOX));
-    EXPECT_EQ(nullptr, box.FindWindow(wxID_CANCEL));
+    EXPECT_EQ("Character type", box.GetTitle());
+    // The export can be cancelled here: by the Cancel button, the close box or Escape.
+    EXPECT_TRUE(box.HasFlag(wxCLOSE_BOX));
+    EXPECT_NE(nullptr, box.FindWindow(wxID_CANCEL));
 
     box.AddCharType({"First", "Second", "Third"});
     auto* types = wxDynamicCast(box.FindWindow(1), wxComboBox);

@@ -15,7 +15,10 @@
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 using namespace guitest;
 
@@ -25,7 +28,8 @@ const wxString blockA = wxString::FromUTF8("\xE2\x96\x88");   // 80 in "Screen A
 const wxString blockB = wxString::FromUTF8("\xE2\x96\x92");   // 80 in "Screen B"
 
 const wxString openWildcard =
-    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.bin;*.bas;*.txt;*.dat|All files (*.*)|*.*";
+    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.[bB][iI][nN];*.[bB][aA][sS];*.[tT][xX][tT];*.[dD][aA][tT]|"
+    "All files (*.*)|*";
 const wxString asciiWildcard = "ASCII file (*.bas)|*.bas|All files (*.*)|*.*";
 const wxString utf8Wildcard = "TEXT file (*.txt)|*.txt|All files (*.*)|*.*";
 const wxString basicWildcard = "BASIC file (*.bin)|*.bin|All files (*.*)|*.*";
@@ -94,7 +98,7 @@ TEST_P(OpenedFile, TitleMenusAndControlsFollowTheFileForm)
     EXPECT_EQ(c.displayType, List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetStringSelection());
 }
 
-TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndKeepsTheText)
+TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndClearsTheText)
 {
     const OpenCase& c = GetParam();
     OpenByDialog(files.Write(c.fileName, c.bytes));
@@ -111,7 +115,7 @@ TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndKeepsTheText)
     }
     EXPECT_FALSE(List(TokenarPanel::ID_CHAR_TYPE)->IsEnabled());
     EXPECT_EQ("", TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
-    EXPECT_EQ(c.text, Text());
+    EXPECT_EQ("", Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, OpenedFile, testing::ValuesIn(openCases),
@@ -120,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, OpenedFile, testing::ValuesIn(openCases),
 TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
 {
     EXPECT_EQ("tokenar", Frame()->GetTitle());
-    EXPECT_EQ(wxSize(640, 480), Frame()->GetSize());
+    EXPECT_EQ(wxSize(800, 560), Frame()->GetSize());
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_EQ(Frame(), App().GetTopWindow());
     ASSERT_EQ(1u, Frame()->GetIcons().GetIconCount());
@@ -141,19 +145,26 @@ TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
     std::vector<int> ids;
     for (const wxMenuItem* item : fileItems)
         ids.push_back(item->GetId());
-    EXPECT_EQ((std::vector<int>{TokenarFrame::IDM_OPEN, TokenarFrame::IDM_CLOSE, wxID_SEPARATOR,
-                                TokenarFrame::IDM_EXPORT, wxID_SEPARATOR, wxID_EXIT}),
+    EXPECT_EQ((std::vector<int>{TokenarFrame::IDM_OPEN, TokenarFrame::IDM_RECENT, TokenarFrame::IDM_RELOAD,
+                                TokenarFrame::IDM_CLOSE, wxID_SEPARATOR, TokenarFrame::IDM_EXPORT, wxID_SEPARATOR,
+                                wxID_EXIT}),
               ids);
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_RELOAD));
 
-    // Plain items: no keyboard shortcut, not even the toolkit's own one for Exit, and no help text (the
-    // toolkit insists on its standard one for Exit, which this window has no status bar to show).
+    // Plain items; only Open, Read again, Close and Exit have shortcuts (their keys are tested with the
+    // other shortcuts), and only the toolkit's Exit has a help text.
+    const std::vector<int> withShortcut = {TokenarFrame::IDM_OPEN, TokenarFrame::IDM_RELOAD, TokenarFrame::IDM_CLOSE,
+                                           wxID_EXIT};
     for (size_t menu = 0; menu < bar->GetMenuCount(); ++menu) {
         for (const wxMenuItem* item : bar->GetMenu(menu)->GetMenuItems()) {
             EXPECT_EQ(item->GetId() == wxID_EXIT, !item->GetHelp().empty()) << item->GetItemLabel();
             if (!item->IsSeparator()) {
                 EXPECT_EQ(wxITEM_NORMAL, item->GetKind()) << item->GetItemLabel();
             }
-            EXPECT_EQ(nullptr, std::unique_ptr<wxAcceleratorEntry>(item->GetAccel()).get()) << item->GetItemLabel();
+            const bool shortcut = std::find(withShortcut.begin(), withShortcut.end(), item->GetId()) !=
+                                  withShortcut.end();
+            EXPECT_EQ(shortcut, std::unique_ptr<wxAcceleratorEntry>(item->GetAccel()) != nullptr)
+                << item->GetItemLabel();
         }
     }
 }
@@ -239,7 +250,7 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
                   AnswerFileDialog({"Export file", files.File("other/"), "prog.bas", asciiWildcard, saveStyle, ""}));
 }
 
-TEST_P(RefusedFile, ADropLeavesTheWindowWithoutAFile)
+TEST_P(RefusedFile, ADropClosesTheFileFirstAndLeavesTheWindowWithoutOne)
 {
     OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
     const std::string refused = RefusedPath();
@@ -251,23 +262,28 @@ TEST_P(RefusedFile, ADropLeavesTheWindowWithoutAFile)
     EXPECT_EQ("tokenar", Frame()->GetTitle());
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
     EXPECT_FALSE(Radio(TokenarPanel::ID_BINARY)->IsEnabled());
-    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+    EXPECT_EQ("", Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, testing::ValuesIn(refusedCases),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST_F(WindowTest, ADroppedFolderOrUnreadableFileGetsOneMessageAndNoFileState)
+TEST_F(WindowTest, ADroppedFolderKeepsTheOpenFileAndAnUnreadableFileGetsOneMessageAndNoFileState)
 {
+    const std::string program = files.Write("prog.bin", TokenisedProgram());
+    OpenByDialog(program);
     wxMkdir(PathName(files.File("folder")));
-    for (const std::string& path : {files.File("folder"), std::string("/proc/self/mem")}) {
-        OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
-        const size_t before = Messages().size();
-        Drop(TokenarPanel::ID_FILE_NAME, {path});
-        EXPECT_EQ(before + 1, Messages().size()) << path;
-        EXPECT_EQ("tokenar", Frame()->GetTitle()) << path;
-        EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile()) << path;
-    }
+    Drop(TokenarPanel::ID_FILE_NAME, {files.File("folder")});
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+    EXPECT_EQ("tokenar - " + PathName(program), Frame()->GetTitle());
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+    EXPECT_EQ(PathName(files.File("folder")) + " is a folder, not a file.",
+              Frame()->GetStatusBar()->GetStatusText(TokenarFrame::StatusMessage));
+
+    Drop(TokenarPanel::ID_FILE_NAME, {"/proc/self/mem"});
+    EXPECT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
 }
 
 TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
@@ -283,16 +299,27 @@ TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
     EXPECT_TRUE(Messages().empty()) << MessageList();
 }
 
-TEST_F(WindowTest, AnEmptyDropChangesNothingAndOnlyTheTwoTextFieldsTakeDrops)
+// Every window inside the main window takes drops: the panel, each control and label, and the status bar.
+void ExpectDropTargets(wxWindow* window)
+{
+    EXPECT_NE(nullptr, dynamic_cast<TokenarFileDropTarget*>(window->GetDropTarget()))
+        << window->GetClassInfo()->GetClassName() << " " << window->GetLabel();
+    for (wxWindow* child : window->GetChildren())
+        ExpectDropTargets(child);
+}
+
+TEST_F(WindowTest, AnEmptyDropChangesNothingAndTheWholeWindowTakesDrops)
 {
     const std::string path = files.Write("prog.bin", TokenisedProgram());
     OpenByDialog(path);
     Drop(TokenarPanel::ID_TEXT_INFO, {});
     EXPECT_EQ("tokenar - " + PathName(path), Frame()->GetTitle());
 
-    for (int id = TokenarPanel::ID_BINARY; id <= TokenarPanel::ID_FONT_BUTTON; ++id)
-        EXPECT_EQ(nullptr, Panel()->FindWindow(id)->GetDropTarget()) << id;
-    EXPECT_EQ(nullptr, Panel()->GetDropTarget());
+    ExpectDropTargets(Panel());
+    ExpectDropTargets(Frame()->GetStatusBar());
+    const std::string other = files.Write("other.txt", "10 PRINT\n");
+    Drop(TokenarPanel::ID_BASIC_TYPE, {other});
+    EXPECT_EQ("tokenar - " + PathName(other), Frame()->GetTitle());
 }
 
 // Exports of the two-line program: 10 PRINT "HI" and 20 DEL.
@@ -357,13 +384,19 @@ TEST_F(Export, Utf8TextAsksForTheCharacterTypeFirstAndRemembersIt)
 TEST_F(Export, IntermediateCodeOfATextFileUsesTheSelectedBasicTypeAndStartAddress)
 {
     Open("prog.txt", "10 PRINT \"HI\"\n20 DEL\n");
+    // The listing holds DEL, which only "Extended" knows: that type is chosen for it.
+    EXPECT_EQ("Extended", List(TokenarPanel::ID_BASIC_TYPE)->GetStringSelection());
+    ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 0);
     ExportTo(TokenarFrame::IDM_EXPORT_BASIC,
              {"Export file", files.Path(), "prog.bin", basicWildcard, saveStyle, files.File("rom.bin")});
-    // ROM BASIC knows no DEL: its letters stay characters. The first line lies at &H2601; the header holds
-    // the length of the two lines and the end marker.
+    // ROM BASIC knows no DEL: its letters stay characters, and the report says so. The first line lies at
+    // &H2601; the header holds the length of the two lines and the end marker.
     EXPECT_EQ(testutil::Bytes({0xFF, 0x00, 0x15, 0x26, 0x0C, 0x00, 0x0A, 0x87, 0x20, 0x22, 0x48, 0x49, 0x22, 0x00,
                                0x26, 0x14, 0x00, 0x14, 0x44, 0x45, 0x4C, 0x00, 0x00, 0x00}),
               Output("rom.bin"));
+    EXPECT_EQ("----- Result Report -----\nLinenumber:20 (Row:2 Col:3) [Ascii->Binary] Keyword of another BASIC "
+              "type is stored as letters. (DEL: Extended)\n-------------------------\n\n",
+              Text());
 
     ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 1);
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
@@ -507,7 +540,9 @@ TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
                       EXPECT_TRUE(text->GetLabel().StartsWith("Tokenar, Version 0.5.1 \"Linux 64bit\"\n\nusing " +
                                                               linked))
                           << text->GetLabel();
-                      EXPECT_TRUE(text->GetLabel().EndsWith("\n\n"));
+                      EXPECT_TRUE(text->GetLabel().EndsWith(
+                          "\n\nCopyright 2026 The Tokenar developers. MIT licence.\n"))
+                          << text->GetLabel();
                       return static_cast<int>(wxID_OK);
                   })));
 }

@@ -145,19 +145,25 @@ TEST_F(MainPanel, UnknownNamesSelectTheFirstItem)
     EXPECT_EQ("Screen A", Panel()->GetCharType(TokenarPanel::KindInput));
 }
 
-TEST_F(MainPanel, GrowingTheWindowGrowsOnlyTheTextArea)
+TEST_F(MainPanel, GrowingTheWindowGrowsTheTextAreaAndTheFileNameWithIt)
 {
     wxWindow* fileName = TextField(TokenarPanel::ID_FILE_NAME);
     wxWindow* text = TextField(TokenarPanel::ID_TEXT_INFO);
+    const wxSize start = Frame()->GetMinClientSize() + wxSize(20, 20);
+    Frame()->SetClientSize(start);
+    ASSERT_TRUE(WaitFor([&] { return Panel()->GetSize() == start; }))
+        << Panel()->GetSize().x << "x" << Panel()->GetSize().y << " for " << start.x << "x" << start.y;
     const wxPoint fileNameAt = fileName->GetPosition();
+    const wxSize fileNameSize = fileName->GetSize();
     const wxPoint textAt = text->GetPosition();
-    Frame()->SetClientSize(900, 700);
-    ASSERT_TRUE(WaitFor([&] { return Panel()->GetSize() == wxSize(900, 700); })) << Panel()->GetSize().x;
-    ASSERT_TRUE(WaitFor([&] { return text->GetSize().x == 900; }));
+    const wxSize textSize = text->GetSize();
 
+    Frame()->SetClientSize(start + wxSize(200, 200));
+    ASSERT_TRUE(WaitFor([&] { return text->GetSize().x == textSize.x + 200; })) << text->GetSize().x;
     EXPECT_EQ(textAt, text->GetPosition());
-    EXPECT_EQ(wxSize(900, 700 - textAt.y), text->GetSize());
+    EXPECT_EQ(textSize + wxSize(200, 200), text->GetSize());
     EXPECT_EQ(fileNameAt, fileName->GetPosition());
+    EXPECT_EQ(fileNameSize + wxSize(200, 0), fileName->GetSize());
 }
 
 TEST_F(MainPanel, TheFontDialogChangesTheTextAreaFontAndCancelKeepsIt)

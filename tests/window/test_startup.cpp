@@ -135,13 +135,19 @@ TEST(Settings, WithoutAFileNameNothingIsReadOrWritten)
     EXPECT_FALSE(wxFileName::FileExists("tokenar.ini"));
 }
 
-TEST(Settings, AFileThatCannotBeWrittenIsLeftAloneWithoutAMessage)
+TEST(Settings, AFileThatCannotBeWrittenIsReportedBySaveWithoutAToolkitMessage)
 {
     const testutil::TempDir dir;
+    const std::string notAFolder = dir.Write("plain-file", "text");
     Config config;
-    config.Load(PathName(dir.File("missing-folder/tokenar.ini")));
-    config.Save();   // the toolkit's complaint would fail the test through the log
-    EXPECT_FALSE(wxFileName::DirExists(PathName(dir.File("missing-folder"))));
+    config.Load(PathName(notAFolder + "/tokenar.ini"));
+    EXPECT_FALSE(config.Save());   // the toolkit's complaint would fail the test through the log
+    EXPECT_EQ("text", testutil::ReadFile(notAFolder));
+
+    // A folder that does not exist yet is made.
+    config.Load(PathName(dir.File("new-folder/tokenar.ini")));
+    EXPECT_TRUE(config.Save());
+    EXPECT_TRUE(wxFileName::FileExists(PathName(dir.File("new-folder/tokenar.ini"))));
 }
 
 // Starts without opening the window, so that each test writes its settings first.
@@ -176,7 +182,7 @@ TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedL
                   })));
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN),
                   AnswerFileDialog({"Open file", files.Path(), "",
-                                    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.bin;*.bas;*.txt;*.dat|All files (*.*)|*.*",
+                                    OpenWildcard(),
                                     wxFD_OPEN, ""}));
     CloseWindow();
     App().OnExit();
@@ -310,7 +316,7 @@ protected:
         App().SetAppPath(PathName(AppFolder() + "tokenar"));
         App().AddCatalogs();
         EXPECT_TRUE(StartWindow());
-        return Frame()->GetMenuBar()->GetLabel(TokenarFrame::IDM_OPEN);
+        return Frame()->GetMenuBar()->GetLabel(TokenarFrame::IDM_OPEN).BeforeFirst('\t');
     }
 
     const wxString startFolder = wxGetCwd();
@@ -415,10 +421,10 @@ TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWrit
     EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini"))));
 }
 
-TEST_F(WindowProgram, AnArgumentIsRejectedWithTheUsageTextBeforeAnyWindow)
+TEST_F(WindowProgram, AnUnknownOptionOrASecondFileIsRejectedWithTheUsageTextBeforeAnyWindow)
 {
     folder.WriteTables(fixtureBasicTable, fixtureCharTable);
-    for (const char* arguments : {"prog.bas", "--no-such-switch"}) {
+    for (const char* arguments : {"--no-such-switch", "one.bas two.bas"}) {
         if (wxFileName::FileExists(PathName(folder.File("status.txt"))))
             wxRemoveFile(PathName(folder.File("status.txt")));
         Start(arguments);
