@@ -3,10 +3,15 @@
 #include "cli_commands.h"
 
 #include "install_paths.h"
+#include "utf8.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -23,7 +28,10 @@ std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
     const std::string programFolder = ExecutableFolder(nullptr);
     auto parser = std::make_unique<Parse>(WithTrailingSeparator(programFolder));
-    parser->SetTableFolder(dataDir ? WithTrailingSeparator(*dataDir) : FindDataFolder(programFolder));
+    if (dataDir)
+        parser->SetTableFolder(WithTrailingSeparator(*dataDir), true);
+    else
+        parser->SetTableFolder(FindDataFolder(programFolder));
     if (!parser->Init())
         return nullptr;
     return parser;
@@ -48,6 +56,14 @@ const std::string& KnownName(const std::vector<std::string>& known, const std::s
             return candidate;
     }
     throw UsageError(option + ": unknown " + kind + " \"" + name + "\"; the tables know: " + QuotedList(known));
+}
+
+// A C1 code, shown as its value between angle brackets.
+std::string HexPlaceholder(unsigned char code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "<%02X>", code);
+    return text;
 }
 
 const std::string utf8Prefix = "utf8:";
@@ -147,13 +163,27 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
     return ExportFiles(session, request, errors);
 }
 
+CliStatus RunWithTables(const CliRequest& request, const ErrorWatch& errors)
+{
+    const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
+    if (!parser)
+        return cliRefused;
+    Session session(*parser);
+    try {
+        return RunCommand(session, request, errors);
+    } catch (const UsageError& error) {
+        PrintUsageError(std::cerr, error.what());
+        return cliUsage;
+    }
+}
+
 // Standard output that could not be written: the same message as an output file that cannot be written.
 CliStatus CheckStandardOutput()
 {
     std::cout.flush();
     if (std::cout)
         return cliDone;
-    ShowError(psLocStandardOutput, psErrCannotWrite);
+    ShowError(psLocStandardOutput, psErrCannotWrite, "standard output");
     return cliRefused;
 }
 
@@ -162,7 +192,7 @@ CliStatus CheckStandardOutput()
 ErrorWatch::ErrorWatch() : count(0)
 {
     previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
-        std::cerr << "Error: " << message << "\n";
+        std::cerr << "Error: " << ForStream(std::cerr, message) << "\n";
         ++count;
     });
 }
@@ -217,10 +247,41 @@ bool OpenWithReadOptions(Session& session, const std::string& path, const std::v
     return true;
 }
 
+std::string VisibleControls(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    std::string shown;
+    shown.reserve(text.size());
+    while (p < end) {
+        const unsigned char b = *p;
+        const size_t sequence = b >= 0x80 ? Utf8SequenceLength(p, end) : 1;
+        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) {
+            // The control pictures U+2400 to U+241F, and U+2421 for DEL.
+            AppendUtf8(shown, b == 0x7F ? 0x2421 : 0x2400 + b);
+        } else if (sequence == 2 && b == 0xC2 && p[1] < 0xA0) {
+            shown += HexPlaceholder(p[1]);   // U+0080 to U+009F
+        } else if (sequence == 0 && b < 0xA0) {
+            shown += HexPlaceholder(b);      // a lone byte that an 8-bit terminal takes for a C1 code
+        } else {
+            shown.append(reinterpret_cast<const char*>(p), sequence == 0 ? 1 : sequence);
+        }
+        p += sequence == 0 ? 1 : sequence;
+    }
+    return shown;
+}
+
+std::string ForStream(const std::ostream& out, const std::string& text)
+{
+    const int fd = &out == &std::cout ? STDOUT_FILENO : &out == &std::cerr ? STDERR_FILENO : -1;
+    return fd >= 0 && isatty(fd) ? VisibleControls(text) : text;
+}
+
 void WriteLines(std::ostream& out, const TextLines& lines)
 {
     for (const std::string& line : lines) {
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        const std::string shown = ForStream(out, line);
+        out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         out.put('\n');
     }
 }
@@ -228,16 +289,13 @@ void WriteLines(std::ostream& out, const TextLines& lines)
 CliStatus RunRequest(const CliRequest& request)
 {
     ErrorWatch errors;
-    const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
-    if (!parser)
-        return cliRefused;
-    Session session(*parser);
     CliStatus status;
     try {
-        status = RunCommand(session, request, errors);
-    } catch (const UsageError& error) {
-        PrintUsageError(std::cerr, error.what());
-        status = cliUsage;
+        status = RunWithTables(request, errors);
+    } catch (const std::bad_alloc&) {
+        // Whatever was being made is dropped unwritten: outputs are only written once complete.
+        ShowError(psLocNotEnoughMemory, psErrNotEnoughMemory);
+        status = cliRefused;
     }
     return WorseStatus(status, CheckStandardOutput());
 }

@@ -45,6 +45,7 @@ public:
 class CodeMapSection {
 public:
     explicit CodeMapSection(const std::string& name);
+    ~CodeMapSection();
 
     bool CmpSection(const std::string& name) const;
     void AddItem(const CodeMapItem* item);   // takes ownership
@@ -65,28 +66,33 @@ public:
     const std::string& GetName() const { return name; }
 
 private:
-    using Candidates = std::vector<CodeMapItem*>;
+    // Items filed under what a match must begin with; the items of one key in section order.
+    struct Filed {
+        unsigned key;
+        CodeMapItem* item;
+    };
+    using Filing = std::vector<Filed>;
+    struct Candidates {
+        const Filed* first;
+        const Filed* last;
+    };
 
     // Longest match wins, the first of equal length; the attribute filter applies when attr is not empty.
     template <typename MatchLength>
-    CodeMapItem* SelectBest(const Candidates& candidates, const std::string& attr, bool flag,
+    CodeMapItem* SelectBest(Candidates candidates, const std::string& attr, bool flag,
                             MatchLength matchLength) const;
-    void IndexByCode(CodeMapItem* item);
+    struct Index;
+    // The items of `filing` filed under `key`.
+    static Candidates FiledUnder(const Filing& filing, unsigned key);
+    // The index, made now when items were added since it was last made.
+    const Index& Indexed() const;
 
     std::string name;
     std::vector<std::unique_ptr<CodeMapItem>> items;
-    // Items in section order, indexed by what a match must begin with, so that a lookup only looks at
-    // items that can match. Made with the first item, so that an empty section costs next to nothing.
-    struct Index {
-        // One-byte codes by their byte; longer codes by their first two bytes. A longer match always beats a
-        // one-byte one, so a lookup asks the longer codes first and the one-byte codes only when none matched.
-        std::array<Candidates, 256> oneByteCodes;
-        std::unordered_map<unsigned, Candidates> longerCodes;
-        std::array<Candidates, 256> byFirstUtf8Byte;
-        std::array<Candidates, 256> byFirstChar;        // by the first byte of the Ascii text
-        std::array<Candidates, 256> byFirstUpperChar;   // by the first byte of the upper-case Ascii text
-    };
-    std::unique_ptr<Index> index;
+    // Items by what a match must begin with, so that a lookup only looks at items that can match. It is made
+    // at the first lookup after items were added, so that loading a table costs one pass over its items, and
+    // its size follows the number of items, so that a table of many small sections stays small.
+    mutable std::unique_ptr<Index> index;
 };
 
 class CodeMapTable {

@@ -7,8 +7,8 @@ const int iStartAddr[4] = {0x0768, 0x0B68, 0x2768, 0x4768};
 const std::string nl_chr[3] = {"\r", "\n", "\r\n"};
 
 Parse::Parse(const std::string& folder)
-    : appFolder(folder), tableFolder(folder + "data/"), lineAddr(0), parsedProblems(0), outWriteFailed(false),
-      outDirect(-1)
+    : appFolder(folder), tableFolder(folder + "data/"), tableFolderChosen(false), lineAddr(0), parsedProblems(0), outWriteFailed(false),
+      outDirect(-1), exportAborted(false)
 {
 }
 
@@ -17,9 +17,10 @@ Parse::~Parse()
     CloseOutFile();
 }
 
-void Parse::SetTableFolder(const std::string& folder)
+void Parse::SetTableFolder(const std::string& folder, bool chosen)
 {
     tableFolder = folder;
+    tableFolderChosen = chosen;
     if (!tableFolder.empty() && tableFolder.back() != '/')
         tableFolder += '/';
 }

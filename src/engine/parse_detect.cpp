@@ -95,7 +95,7 @@ std::string FirstSectionName(const CodeMapTable& table)
 bool Parse::CheckDataFormat(PsFileInfo& info)
 {
     if (info.bytes.empty())
-        return ShowError(psLocFileEmpty, psErrFileEmpty);
+        return ShowError(psLocFileEmpty, psErrFileEmpty, info.name);
 
     const unsigned char first = static_cast<unsigned char>(info.bytes[0]);
     bool detected;
@@ -105,7 +105,7 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
     } else if (first == encryptedMarker) {
         info.type.SetFlag(psFlagText, false);
         info.type.SetFlag(psFlagEncrypted, true);
-        return ShowError(psLocEncrypted, psErrEncrypted);
+        return ShowError(psLocEncrypted, psErrEncrypted, info.name);
     } else if (info.bytes.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0) {
         info.dataOffset = static_cast<int>(Utf8ByteOrderMark.size());
         detected = CheckAsciiDataFormat(info);
@@ -115,7 +115,7 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
         detected = CheckAsciiDataFormat(info);
     } else {
         info.type.SetFlag(psFlagText, false);
-        return ShowError(psLocNoBasicData, psErrNoBasicData);
+        return ShowError(psLocNoBasicData, psErrNoBasicData, info.name);
     }
     info.position = static_cast<size_t>(info.dataOffset);
     return detected;
@@ -135,7 +135,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
         return CheckBinaryCodes(info, trial, result);
     });
     if (!completed)
-        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes);
+        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
 
     ClearDisplay();
     ParseResult listed;
@@ -163,7 +163,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
             return ConvUTF8ToAscii(info.type, textLines, nullptr, &result);
         });
         if (!completed)
-            return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars);
+            return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
         auto asciiLines = std::make_shared<TextLines>();
         ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};

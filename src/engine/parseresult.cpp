@@ -64,7 +64,19 @@ int ParseResultItems::Index(const ParseResultItem& item, bool fromEnd) const
 
 void ParseResult::Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code)
 {
-    items.Add(ParseResultItem(row, column, lineNumber, text, code));
+    if (items.GetCount() < MaxKept)
+        items.Add(ParseResultItem(row, column, lineNumber, text, code));
+    else
+        ++dropped;
+}
+
+void ParseResult::Append(const ParseResult& other)
+{
+    for (unsigned long i = 0; i < other.GetCount(); ++i) {
+        const ParseResultItem& item = other.Item(i);
+        Add(item.row, item.column, item.lineNumber, item.text, item.code);
+    }
+    dropped += other.dropped;
 }
 
 std::string ParseResult::ErrMsg(enumPrErrCode code)
@@ -79,6 +91,9 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrTooManyInvalidBasicCode: return _("Aborted converting because too many invalid BASIC code exists.");
     case prErrLineTooLong: return _("Line is too long; the codes beyond 512 bytes were cut.");
     case prErrLineNumberRange: return _("Line number is out of range; only its low 16 bits were stored.");
+    case prErrLinkOverflow: return _("Program is too large; the line addresses pass &HFFFF.");
+    case prErrNoLineNumber: return _("Line has no line number; it was stored as line 0.");
+    case prErrCutLine: return _("Line is cut off by the end of the file.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");
@@ -95,4 +110,6 @@ void ParseResult::Report(std::vector<std::string>& lines) const
                         std::to_string(item.row) + " " + columnLabel + std::to_string(item.column) + ") [" +
                         item.text + "] " + ErrMsg(item.code));
     }
+    if (dropped > 0)
+        lines.push_back(_("More problems, not listed:") + " " + std::to_string(dropped));
 }
