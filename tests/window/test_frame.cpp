@@ -553,10 +553,11 @@ TEST_F(WindowTest, EngineMessagesAppearInMessageBoxes)
 
     // The same box through the engine, as the program installs it.
     const PsErrPresenter capture = SetPsErrPresenter(PresentPsErr);
-    wxTEST_DIALOG(Frame()->OpenDataFile(PathName(files.File("missing.bas"))),
-                  (Answer<wxMessageDialog>([](wxMessageDialog* box) {
+    const std::string missing = files.File("missing.bas");
+    wxTEST_DIALOG(Frame()->OpenDataFile(PathName(missing)),
+                  (Answer<wxMessageDialog>([&missing](wxMessageDialog* box) {
                       EXPECT_EQ("Error", box->GetCaption());
-                      EXPECT_EQ(PathName("File not found. (" + files.File("missing.bas") + ")"), box->GetMessage());
+                      EXPECT_EQ(PathName("File not found. (" + missing + ")"), box->GetMessage());
                       return static_cast<int>(wxID_OK);
                   })));
     SetPsErrPresenter(capture);
