@@ -1,6 +1,7 @@
-// Benchmarks of the conversions on a generated 64 KB program and the shipped code tables: decoding, encoding,
+// Benchmarks of the conversions on a generated 61 KB program and the shipped code tables: decoding, encoding,
 // both character set directions, and opening (detection and display) in each of the three forms, from a file
-// and from memory; and opening real programs one after another.
+// and from memory; opening real programs one after another; and the loading of generated code tables of many
+// sections.
 #include "errorinfo.h"
 #include "parse.h"
 #include "session.h"
@@ -20,8 +21,10 @@
 
 namespace {
 
-const size_t ProgramSize = 64 * 1024;   // bytes of intermediate code, about the most the machine holds
-const int FirstStartAddr = 0;           // 0x0768: the lowest, so that 64 KB of link fields never wrap to 0
+// Bytes of intermediate code, about the most the machine holds: from the lowest start address, 0x0768, the
+// lines' link fields stay below &H10000 (the encoder reports a program whose addresses pass &HFFFF).
+const size_t ProgramSize = 61 * 1024;
+const int FirstStartAddr = 0;
 
 // Statements that use only the keywords every BASIC type knows, and a last line that needs the last BASIC
 // type: detection then decodes the whole program once per BASIC type, its slowest case. Strings hold
@@ -124,7 +127,7 @@ private:
 
     static std::string LastName(const std::vector<std::string>& names) { return names.back(); }
 
-    // Lines of one to three statements until the encoded program reaches 64 KB.
+    // Lines of one to three statements until the encoded program reaches ProgramSize.
     void GenerateListing()
     {
         std::mt19937 random(1);
@@ -379,6 +382,71 @@ void BM_SessionOpenRealPrograms(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * real.TotalSize()));
 }
 BENCHMARK(BM_SessionOpenRealPrograms)->Unit(benchmark::kMicrosecond);
+
+// A folder holding a character table of one type and the BASIC table `basicTable`.
+class TableFolder {
+public:
+    explicit TableFolder(const std::string& basicTable)
+    {
+        path = (std::filesystem::temp_directory_path() / "tokenar-bench-tables-XXXXXX").string();
+        Require(mkdtemp(&path[0]) != nullptr, "a temporary folder can be made");
+        path += '/';
+        WriteFile(path + "char_code.dat", "[Plain]\n41,'A'\n");
+        WriteFile(path + "basic_code.dat", basicTable);
+        size = basicTable.size();
+    }
+    ~TableFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+    std::string path;
+    size_t size;
+};
+
+// About 2 MB of 100,000 sections of one keyword each.
+std::string ManySections()
+{
+    std::string table = "[]\n80,FOR\n";
+    char line[64];
+    for (int i = 0; i < 100000; ++i) {
+        std::snprintf(line, sizeof line, "[S%06d]\n%02X,K%d\n", i, 0x80 + i % 100, i);
+        table += line;
+    }
+    return table;
+}
+
+// 200 sections of 256 two-byte codes, all beginning with 0xFF.
+std::string WideSections()
+{
+    std::string table = "[]\n80,FOR\n";
+    char line[64];
+    for (int section = 0; section < 200; ++section) {
+        std::snprintf(line, sizeof line, "[W%03d]\n", section);
+        table += line;
+        for (int code = 0; code < 256; ++code) {
+            std::snprintf(line, sizeof line, "FF%02X,KEYWORD%03d%03d\n", code, section, code);
+            table += line;
+        }
+    }
+    return table;
+}
+
+// Loading the code tables: reading, splitting, classifying and filling the in-memory tables.
+void BM_LoadTables(benchmark::State& state, std::string (*makeTable)())
+{
+    const TableFolder folder(makeTable());
+    for (auto _ : state) {
+        Parse parser("");
+        parser.SetTableFolder(folder.path);
+        Require(parser.Init(), "the generated tables load");
+        benchmark::DoNotOptimize(parser.GetBasicTable().GetSectionCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.size));
+}
+BENCHMARK_CAPTURE(BM_LoadTables, ManySections, ManySections)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadTables, WideSections, WideSections)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

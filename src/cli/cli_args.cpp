@@ -205,6 +205,31 @@ std::vector<std::string> ArgumentsForParser(int argc, char** argv)
     return args;
 }
 
+// What was wrong with a command line that CLI11 refused, said in the user's terms where it can be told: an
+// unknown command is named, and so is an option that the command does not take. Otherwise CLI11's own text.
+std::string ExplainRefusal(const CLI::App& app, int argc, char** argv, const std::string& refusal)
+{
+    const CLI::App* command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        const bool option = arg.size() > 1 && arg[0] == '-';
+        const std::string name = option ? arg.substr(0, arg.find('=')) : arg;
+        if (!command && !option) {
+            const auto named = app.get_subcommands([&arg](const CLI::App* sub) { return sub->get_name() == arg; });
+            command = named.empty() ? nullptr : named.front();
+            if (!command)
+                return "unknown command \"" + arg + "\"";
+        } else if (!command && name == "--data" && name == arg) {
+            ++i;   // its value
+        } else if (command && option && !command->get_option_no_throw(name) && !app.get_option_no_throw(name)) {
+            return command->get_name() + " takes no option " + name;
+        }
+    }
+    return refusal;
+}
+
 }  // namespace
 
 void PrintUsageError(std::ostream& out, const std::string& message)
@@ -259,7 +284,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
             app.exit(error);
             status = cliDone;
         } else {
-            PrintUsageError(std::cerr, error.what());
+            PrintUsageError(std::cerr, ExplainRefusal(app, argc, argv, error.what()));
             status = cliUsage;
         }
         return false;

@@ -4,10 +4,15 @@
 
 #include "cli_report.h"
 #include "install_paths.h"
+#include "utf8.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -22,8 +27,12 @@ std::string WithTrailingSeparator(std::string folder)
 // from the folder of --data.
 std::unique_ptr<Parse> LoadTables(const std::optional<std::string>& dataDir)
 {
-    auto parser = std::make_unique<Parse>(WithTrailingSeparator(ExecutableFolder(nullptr)));
-    parser->SetTableFolder(TableFolder(dataDir));
+    const std::string programFolder = ExecutableFolder(nullptr);
+    auto parser = std::make_unique<Parse>(WithTrailingSeparator(programFolder));
+    if (dataDir)
+        parser->SetTableFolder(WithTrailingSeparator(*dataDir), true);
+    else
+        parser->SetTableFolder(FindDataFolder(programFolder));
     if (!parser->Init())
         return nullptr;
     return parser;
@@ -48,6 +57,14 @@ const std::string& KnownName(const std::vector<std::string>& known, const std::s
             return candidate;
     }
     throw UsageError(option + ": unknown " + kind + " \"" + name + "\"; the tables know: " + QuotedList(known));
+}
+
+// A C1 code, shown as its value between angle brackets.
+std::string HexPlaceholder(unsigned char code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "<%02X>", code);
+    return text;
 }
 
 const std::string utf8Prefix = "utf8:";
@@ -151,7 +168,7 @@ CliStatus CheckStandardOutput()
     std::cout.flush();
     if (std::cout)
         return cliDone;
-    ShowError(psLocStandardOutput, psErrCannotWrite);
+    ShowError(psLocStandardOutput, psErrCannotWrite, "standard output");
     return cliRefused;
 }
 
@@ -161,7 +178,7 @@ ErrorWatch::ErrorWatch() : echo(true)
 {
     previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
         if (echo)
-            std::cerr << "Error: " << message << "\n";
+            std::cerr << "Error: " << ForStream(std::cerr, message) << "\n";
         messages.push_back(message);
     });
 }
@@ -228,10 +245,41 @@ bool OpenWithReadOptions(Session& session, const std::string& path, const std::v
     return true;
 }
 
+std::string VisibleControls(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    std::string shown;
+    shown.reserve(text.size());
+    while (p < end) {
+        const unsigned char b = *p;
+        const size_t sequence = b >= 0x80 ? Utf8SequenceLength(p, end) : 1;
+        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) {
+            // The control pictures U+2400 to U+241F, and U+2421 for DEL.
+            AppendUtf8(shown, b == 0x7F ? 0x2421 : 0x2400 + b);
+        } else if (sequence == 2 && b == 0xC2 && p[1] < 0xA0) {
+            shown += HexPlaceholder(p[1]);   // U+0080 to U+009F
+        } else if (sequence == 0 && b < 0xA0) {
+            shown += HexPlaceholder(b);      // a lone byte that an 8-bit terminal takes for a C1 code
+        } else {
+            shown.append(reinterpret_cast<const char*>(p), sequence == 0 ? 1 : sequence);
+        }
+        p += sequence == 0 ? 1 : sequence;
+    }
+    return shown;
+}
+
+std::string ForStream(const std::ostream& out, const std::string& text)
+{
+    const int fd = &out == &std::cout ? STDOUT_FILENO : &out == &std::cerr ? STDERR_FILENO : -1;
+    return fd >= 0 && isatty(fd) ? VisibleControls(text) : text;
+}
+
 void WriteLines(std::ostream& out, const TextLines& lines)
 {
     for (const std::string& line : lines) {
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        const std::string shown = ForStream(out, line);
+        out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         out.put('\n');
     }
 }
@@ -258,6 +306,10 @@ CliStatus RunRequest(const CliRequest& request)
     } catch (const UsageError& error) {
         status = cliUsage;
         ReportUsageError(reportTo, error.what());
+    } catch (const std::bad_alloc&) {
+        // Whatever was being made is dropped unwritten: outputs are only written once complete.
+        ShowError(psLocNotEnoughMemory, psErrNotEnoughMemory);
+        status = cliRefused;
     }
     status = WorseStatus(status, CheckStandardOutput());
     if (report)

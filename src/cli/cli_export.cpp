@@ -3,6 +3,7 @@
 #include "cli_commands.h"
 
 #include "cli_report.h"
+#include "fileio.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,26 @@ private:
     std::set<FileId> ids;
 };
 
+// The outputs a batch has written so far, each with the input it came from, so that a later input that maps
+// to the same output is refused instead of replacing it.
+class WrittenOutputs {
+public:
+    // The input whose output `path` is (by name, or as the same file under another name); null for none.
+    const std::string* InputOf(const std::string& path) const
+    {
+        for (const auto& output : outputs) {
+            if (output.first == path || IsSameFile(output.first, path))
+                return &output.second;
+        }
+        return nullptr;
+    }
+
+    void Add(const std::string& path, const std::string& input) { outputs.emplace_back(path, input); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> outputs;   // output path, input path
+};
+
 // One run of the export command: what every file shares.
 struct ExportJob {
     Session& session;
@@ -60,6 +81,7 @@ struct ExportJob {
     bool toStandardOutput;
     bool intoFolder;
     JsonReport* report;     // null: the report text goes to standard error
+    WrittenOutputs written;
 };
 
 ExportForm FormNamed(const std::string& name)
@@ -74,9 +96,9 @@ std::string InFolder(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-void ShowOutputIsAnInput()
+void ShowOutputIsAnInput(const std::string& output)
 {
-    ShowError(psLocOutputIsAnInput, psErrSameFile);
+    ShowError(psLocOutputIsAnInput, psErrSameFile, output);
 }
 
 // The status of an export that has run: refused when it showed an error (a refused target leaves the
@@ -84,6 +106,9 @@ void ShowOutputIsAnInput()
 // takes it) and it is done, or done with problems.
 CliStatus Outcome(const ExportJob& job, bool clean, unsigned errorsBefore)
 {
+    // A conversion that stopped wrote nothing; its report tells where it stopped.
+    if (job.session.Parser().ExportAborted() && !job.report)
+        WriteLines(std::cerr, job.session.DisplayLines());
     if (job.errors.Count() != errorsBefore)
         return cliRefused;
     if (!job.report)
@@ -91,15 +116,22 @@ CliStatus Outcome(const ExportJob& job, bool clean, unsigned errorsBefore)
     return clean ? cliDone : cliProblems;
 }
 
-CliStatus ExportToFile(const ExportJob& job, const std::string& path)
+CliStatus ExportToFile(ExportJob& job, const std::string& input, const std::string& path)
 {
     if (job.inputs.Holds(path)) {
-        ShowOutputIsAnInput();
+        ShowOutputIsAnInput(path);
+        return cliRefused;
+    }
+    if (const std::string* earlier = job.written.InputOf(path)) {
+        ShowError(psLocOutputTaken, psErrOutputOfAnotherInput, path + ": " + *earlier + ", " + input);
         return cliRefused;
     }
     const unsigned errorsBefore = job.errors.Count();
     const bool clean = job.session.Export(job.form, job.charType, path);
-    return Outcome(job, clean, errorsBefore);
+    const CliStatus status = Outcome(job, clean, errorsBefore);
+    if (status != cliRefused)
+        job.written.Add(path, input);
+    return status;
 }
 
 // The bytes of the export go straight to standard output; a failed write there is reported once, when the
@@ -107,7 +139,7 @@ CliStatus ExportToFile(const ExportJob& job, const std::string& path)
 CliStatus ExportToStandardOutput(const ExportJob& job)
 {
     if (job.inputs.HoldStandardOutput()) {
-        ShowOutputIsAnInput();
+        ShowOutputIsAnInput("standard output");
         return cliRefused;
     }
     const unsigned errorsBefore = job.errors.Count();
@@ -120,7 +152,7 @@ CliStatus ExportToStandardOutput(const ExportJob& job)
     return status;
 }
 
-CliStatus ExportOne(const ExportJob& job, const std::string& file)
+CliStatus ExportOne(ExportJob& job, const std::string& file)
 {
     if (!OpenWithReadOptions(job.session, file, job.request.readActions))
         return cliRefused;
@@ -129,7 +161,8 @@ CliStatus ExportOne(const ExportJob& job, const std::string& file)
     if (job.toStandardOutput)
         return ExportToStandardOutput(job);
     const std::string& output = job.request.output;
-    return ExportToFile(job, job.intoFolder ? InFolder(output, job.session.ProposedExportName(job.form)) : output);
+    return ExportToFile(job, file,
+                        job.intoFolder ? InFolder(output, job.session.ProposedExportName(job.form)) : output);
 }
 
 void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
@@ -152,14 +185,14 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     if (request.files.size() > 1 && !intoFolder)
         throw UsageError("-o: several FILEs need -o to name an existing folder");
     ApplyOutputOptions(session.Settings(), options);
-    const ExportJob job{session, request, errors, InputFiles(request.files), FormNamed(request.exportTo),
-                        charType, toStandardOutput, intoFolder, report};
+    ExportJob job{session, request, errors, InputFiles(request.files), FormNamed(request.exportTo),
+                  charType, toStandardOutput, intoFolder, report, WrittenOutputs()};
 
     const bool batch = request.files.size() > 1;
     CliStatus worst = cliDone;
     for (const std::string& file : request.files) {
         if (batch && !report)
-            std::cerr << "==> " << file << " <==\n";
+            std::cerr << "==> " << ForStream(std::cerr, file) << " <==\n";
         const JsonReport::Entry entry(report, session, file);
         CliStatus status;
         try {

@@ -63,6 +63,13 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrFilePlacement: return _("Please put on the file as same place as this application.");
     case psErrContinue: return _("Continue this process.");
     case psErrNoCharType: return _("The file defines no character type.");
+    case psErrNotRegularFile: return _("Not a regular file.");
+    case psErrPermissionDenied: return _("Permission denied.");
+    case psErrFileTooLarge: return _("File is too large.");
+    case psErrNameTooLong: return _("File name is too long.");
+    case psErrNotEnoughMemory: return _("Not enough memory.");
+    case psErrTableFolder: return _("The code tables are read from the chosen folder.");
+    case psErrOutputOfAnotherInput: return _("Another input of this run has been written to this file.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

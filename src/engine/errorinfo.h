@@ -24,6 +24,13 @@ enum enumPsErrCode : int {
     psErrFilePlacement = 10,
     psErrContinue = 11,
     psErrNoCharType = 12,   // the character code table defines no character type
+    psErrNotRegularFile = 13,       // a folder, device, FIFO or socket where a file is read
+    psErrPermissionDenied = 14,
+    psErrFileTooLarge = 15,         // above the largest file that is read whole
+    psErrNameTooLong = 16,
+    psErrNotEnoughMemory = 17,
+    psErrTableFolder = 18,          // second line of a table error when the table folder was chosen
+    psErrOutputOfAnotherInput = 19, // a batch would replace the output of one of its earlier inputs
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.
@@ -43,6 +50,9 @@ enum enumPsErrLocation : int {
     psLocLoadBasicCodeTable = 1236,
     psLocStandardOutput = 2001,     // the command line: standard output cannot be written
     psLocOutputIsAnInput = 2002,    // the command line: an export would overwrite one of the input files
+    psLocOutputTaken = 2003,        // the command line: two inputs of a batch map to one output
+    psLocNotEnoughMemory = 2004,    // an operation ran out of memory
+    psLocExportAborted = 411,       // the export's conversion stopped; nothing was written
 };
 
 // Shows one message. The window installs a message box, the command line writes to standard error and

@@ -86,17 +86,42 @@ bool WriteByRename(const std::string& target, const std::string& bytes, mode_t m
     return written;
 }
 
+// The error code that tells the user why a file could not be opened or read.
+enumPsErrCode ReadErrorOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return psErrFileNotFound;
+    case EACCES:
+    case EPERM: return psErrPermissionDenied;
+    case ENAMETOOLONG: return psErrNameTooLong;
+    case ENOMEM: return psErrNotEnoughMemory;
+    case EFBIG:
+    case EOVERFLOW: return psErrFileTooLarge;
+    default: return psErrCannotOpen;
+    }
+}
+
 }  // namespace
 
 enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (path.empty())
         return psErrFileNotFound;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return ReadErrorOf(errno);
+    if (!S_ISREG(info.st_mode))
+        return psErrNotRegularFile;
+    if (info.st_size > static_cast<off_t>(MaxReadFileSize))
+        return psErrFileTooLarge;
+    // Without O_NONBLOCK a file swapped for a FIFO between the test above and the opening would block.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
-        return psErrFileNotFound;
+        return ReadErrorOf(errno);
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return psErrNotRegularFile;
     bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
     for (;;) {
@@ -104,9 +129,14 @@ enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return psErrCannotOpen;
+            return ReadErrorOf(errno);
         if (got == 0)
             return psErrUnknown;
+        // A file that grows while it is read is bounded all the same.
+        if (bytes.size() + static_cast<size_t>(got) > MaxReadFileSize) {
+            bytes.clear();
+            return psErrFileTooLarge;
+        }
         bytes.append(chunk, static_cast<size_t>(got));
     }
 }

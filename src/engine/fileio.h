@@ -5,7 +5,14 @@
 
 #include <string>
 
-// Reads the regular file `path` whole into `bytes`. On failure returns the error code that describes it.
+// The largest file that is read whole: far above any program or code table, far below what would strain the
+// memory.
+constexpr size_t MaxReadFileSize = 16 * 1024 * 1024;
+
+// Reads the regular file `path` of at most MaxReadFileSize bytes whole into `bytes`; psErrUnknown when done.
+// On failure returns the error code that says why: psErrFileNotFound only when there is no such file,
+// psErrNotRegularFile for a folder, device, FIFO or socket, psErrPermissionDenied, psErrFileTooLarge,
+// psErrNameTooLong, psErrCannotOpen for anything else.
 enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` as the file `path`. A regular file (or a new one) is written to a temporary file beside it

@@ -1,9 +1,10 @@
 // The in-memory code table and its lookups. Each section indexes its items by what a match must begin
-// with (first code byte, first UTF-8 byte, first character), so a lookup only examines items that can
+// with (first code bytes, first UTF-8 byte, first character), so a lookup only examines items that can
 // match, while the selection rule still sees them in section order.
 #include "maptable.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 namespace {
@@ -99,7 +100,22 @@ bool CodeMapItem::FindAttr(const std::string& word) const
 
 // --- CodeMapSection ---
 
+// One filing per kind of lookup. One-byte codes are filed by their byte, longer codes by their first two
+// bytes: a longer match always beats a one-byte one, so a lookup asks the longer codes first and the
+// one-byte codes only when none matched.
+struct CodeMapSection::Index {
+    Filing oneByteCodes;
+    Filing longerCodes;
+    Filing byFirstUtf8Byte;
+    Filing byFirstChar;        // by the first byte of the Ascii text
+    Filing byFirstUpperChar;   // by the first byte of the upper-case Ascii text
+    std::bitset<256> codeStarts;     // first bytes of any code
+    std::bitset<256> longerStarts;   // first bytes of the longer codes
+};
+
 CodeMapSection::CodeMapSection(const std::string& n) : name(n) {}
+
+CodeMapSection::~CodeMapSection() = default;
 
 bool CodeMapSection::CmpSection(const std::string& n) const
 {
@@ -109,20 +125,7 @@ bool CodeMapSection::CmpSection(const std::string& n) const
 void CodeMapSection::AddItem(const CodeMapItem* item)
 {
     items.emplace_back(const_cast<CodeMapItem*>(item));
-    CodeMapItem* added = items.back().get();
-    // An item without a code (a bad code field in the table file) is unreachable: found by its text it
-    // would turn a character or keyword into nothing.
-    if (added->codeLen == 0)
-        return;
-    if (!index)
-        index = std::make_unique<Index>();
-    IndexByCode(added);
-    if (added->utf8Len > 0)
-        index->byFirstUtf8Byte[static_cast<unsigned char>(added->utf8[0])].push_back(added);
-    if (!added->ascii.empty()) {
-        index->byFirstChar[static_cast<unsigned char>(added->ascii[0])].push_back(added);
-        index->byFirstUpperChar[static_cast<unsigned char>(added->upperAscii[0])].push_back(added);
-    }
+    index.reset();
 }
 
 void CodeMapSection::AddItem(const unsigned char* code, size_t len, const std::string& text,
@@ -131,25 +134,66 @@ void CodeMapSection::AddItem(const unsigned char* code, size_t len, const std::s
     AddItem(new CodeMapItem(code, len, text, attr));
 }
 
-void CodeMapSection::IndexByCode(CodeMapItem* item)
+const CodeMapSection::Index& CodeMapSection::Indexed() const
 {
-    const unsigned char first = item->code[0];
-    index->codeStarts.set(first);
-    if (item->codeLen == 1) {
-        index->oneByteCodes[first].push_back(item);
-    } else {
-        index->longerStarts.set(first);
-        index->longerCodes[first << 8 | item->code[1]].push_back(item);
+    if (index)
+        return *index;
+    index = std::make_unique<Index>();
+    for (const auto& owned : items) {
+        CodeMapItem* item = owned.get();
+        // An item without a code (a bad code field in the table file) is unreachable: found by its text it
+        // would turn a character or keyword into nothing.
+        if (item->codeLen == 0)
+            continue;
+        index->codeStarts.set(item->code[0]);
+        if (item->codeLen == 1) {
+            index->oneByteCodes.push_back({item->code[0], item});
+        } else {
+            index->longerStarts.set(item->code[0]);
+            index->longerCodes.push_back({static_cast<unsigned>(item->code[0] << 8 | item->code[1]), item});
+        }
+        if (item->utf8Len > 0)
+            index->byFirstUtf8Byte.push_back({static_cast<unsigned char>(item->utf8[0]), item});
+        if (!item->ascii.empty()) {
+            index->byFirstChar.push_back({static_cast<unsigned char>(item->ascii[0]), item});
+            index->byFirstUpperChar.push_back({static_cast<unsigned char>(item->upperAscii[0]), item});
+        }
     }
+    // A stable sort keeps the items of one key in section order, which the selection rule depends on.
+    for (Filing* filing : {&index->oneByteCodes, &index->longerCodes, &index->byFirstUtf8Byte, &index->byFirstChar,
+                           &index->byFirstUpperChar}) {
+        std::stable_sort(filing->begin(), filing->end(),
+                         [](const Filed& a, const Filed& b) { return a.key < b.key; });
+        filing->shrink_to_fit();
+    }
+    return *index;
+}
+
+bool CodeMapSection::MayStartCode(unsigned char first) const
+{
+    return !items.empty() && Indexed().codeStarts[first];
+}
+
+bool CodeMapSection::MayStartLongerCode(unsigned char first) const
+{
+    return !items.empty() && Indexed().longerStarts[first];
+}
+
+CodeMapSection::Candidates CodeMapSection::FiledUnder(const Filing& filing, unsigned key)
+{
+    const auto range = std::equal_range(filing.begin(), filing.end(), Filed{key, nullptr},
+                                        [](const Filed& a, const Filed& b) { return a.key < b.key; });
+    return {filing.data() + (range.first - filing.begin()), filing.data() + (range.second - filing.begin())};
 }
 
 template <typename MatchLength>
-CodeMapItem* CodeMapSection::SelectBest(const Candidates& candidates, const std::string& attr, bool flag,
+CodeMapItem* CodeMapSection::SelectBest(Candidates candidates, const std::string& attr, bool flag,
                                         MatchLength matchLength) const
 {
     CodeMapItem* best = nullptr;
     size_t bestLength = 0;
-    for (CodeMapItem* item : candidates) {
+    for (const Filed* filed = candidates.first; filed != candidates.last; ++filed) {
+        CodeMapItem* item = filed->item;
         const size_t length = matchLength(*item);
         if (length <= bestLength)
             continue;
@@ -165,14 +209,13 @@ CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const std::st
 {
     if (!MayStartCode(data[0]))
         return nullptr;
+    const Index& filed = Indexed();
     const auto matchLength = [data](const CodeMapItem& item) { return item.CmpCode(data); };
-    if (index->longerStarts[data[0]]) {
-        const auto longer = index->longerCodes.find(data[0] << 8 | data[1]);
-        if (longer != index->longerCodes.end())
-            if (CodeMapItem* item = SelectBest(longer->second, attr, flag, matchLength))
-                return item;
-    }
-    return SelectBest(index->oneByteCodes[data[0]], attr, flag, matchLength);
+    if (filed.longerStarts[data[0]])
+        if (CodeMapItem* item =
+                SelectBest(FiledUnder(filed.longerCodes, data[0] << 8 | data[1]), attr, flag, matchLength))
+            return item;
+    return SelectBest(FiledUnder(filed.oneByteCodes, data[0]), attr, flag, matchLength);
 }
 
 CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const
@@ -183,9 +226,9 @@ CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, const std::s
 CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, size_t len, const std::string& attr,
                                          bool flag) const
 {
-    if (len == 0 || !index)
+    if (len == 0 || items.empty())
         return nullptr;
-    return SelectBest(index->byFirstUtf8Byte[data[0]], attr, flag,
+    return SelectBest(FiledUnder(Indexed().byFirstUtf8Byte, data[0]), attr, flag,
                       [data, len](const CodeMapItem& item) { return item.FindBytes(data, len); });
 }
 
@@ -198,10 +241,12 @@ CodeMapItem* CodeMapSection::FindByStr(const std::string& s, bool ignoreCase, co
 CodeMapItem* CodeMapSection::FindByStrAt(const std::string& s, size_t pos, bool ignoreCase,
                                          const std::string& attr, bool flag) const
 {
-    if (pos >= s.length() || !index)
+    if (pos >= s.length() || items.empty())
         return nullptr;
-    const auto& byFirst = ignoreCase ? index->byFirstUpperChar : index->byFirstChar;
-    return SelectBest(byFirst[static_cast<unsigned char>(s[pos])], attr, flag,
+    const Index& filed = Indexed();
+    return SelectBest(FiledUnder(ignoreCase ? filed.byFirstUpperChar : filed.byFirstChar,
+                                 static_cast<unsigned char>(s[pos])),
+                      attr, flag,
                       [&s, pos, ignoreCase](const CodeMapItem& item) { return item.FindStrAt(s, pos, ignoreCase); });
 }
 

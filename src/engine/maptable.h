@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,6 +45,7 @@ public:
 class CodeMapSection {
 public:
     explicit CodeMapSection(const std::string& name);
+    ~CodeMapSection();
 
     bool CmpSection(const std::string& name) const;
     void AddItem(const CodeMapItem* item);   // takes ownership
@@ -62,39 +62,42 @@ public:
                              bool flag) const;
 
     // False when no code of the section begins with `first`, so that a code look-up there finds nothing.
-    bool MayStartCode(unsigned char first) const { return index && index->codeStarts[first]; }
+    bool MayStartCode(unsigned char first) const;
     // False when every code that begins with `first` is one byte long.
-    bool MayStartLongerCode(unsigned char first) const { return index && index->longerStarts[first]; }
+    bool MayStartLongerCode(unsigned char first) const;
 
     size_t GetCount() const { return items.size(); }
     CodeMapItem* Item(size_t index) const { return items[index].get(); }
     const std::string& GetName() const { return name; }
 
 private:
-    using Candidates = std::vector<CodeMapItem*>;
+    // Items filed under what a match must begin with; the items of one key in section order.
+    struct Filed {
+        unsigned key;
+        CodeMapItem* item;
+    };
+    using Filing = std::vector<Filed>;
+    struct Candidates {
+        const Filed* first;
+        const Filed* last;
+    };
 
     // Longest match wins, the first of equal length; the attribute filter applies when attr is not empty.
     template <typename MatchLength>
-    CodeMapItem* SelectBest(const Candidates& candidates, const std::string& attr, bool flag,
+    CodeMapItem* SelectBest(Candidates candidates, const std::string& attr, bool flag,
                             MatchLength matchLength) const;
-    void IndexByCode(CodeMapItem* item);
+    struct Index;
+    // The items of `filing` filed under `key`.
+    static Candidates FiledUnder(const Filing& filing, unsigned key);
+    // The index, made now when items were added since it was last made.
+    const Index& Indexed() const;
 
     std::string name;
     std::vector<std::unique_ptr<CodeMapItem>> items;
-    // Items in section order, indexed by what a match must begin with, so that a lookup only looks at
-    // items that can match. Made with the first item, so that an empty section costs next to nothing.
-    struct Index {
-        // One-byte codes by their byte; longer codes by their first two bytes. A longer match always beats a
-        // one-byte one, so a lookup asks the longer codes first and the one-byte codes only when none matched.
-        std::array<Candidates, 256> oneByteCodes;
-        std::unordered_map<unsigned, Candidates> longerCodes;
-        std::bitset<256> codeStarts;     // first bytes of any code
-        std::bitset<256> longerStarts;   // first bytes of the longer codes
-        std::array<Candidates, 256> byFirstUtf8Byte;
-        std::array<Candidates, 256> byFirstChar;        // by the first byte of the Ascii text
-        std::array<Candidates, 256> byFirstUpperChar;   // by the first byte of the upper-case Ascii text
-    };
-    std::unique_ptr<Index> index;
+    // Items by what a match must begin with, so that a lookup only looks at items that can match. It is made
+    // at the first lookup after items were added, so that loading a table costs one pass over its items, and
+    // its size follows the number of items, so that a table of many small sections stays small.
+    mutable std::unique_ptr<Index> index;
 };
 
 class CodeMapTable {

@@ -10,8 +10,8 @@ const int iStartAddr[4] = {0x0601, 0x1E01, 0x2601, 0x3E01};
 const std::string nl_chr[3] = {"\r", "\n", "\r\n"};
 
 Parse::Parse(const std::string& folder)
-    : appFolder(folder), tableFolder(folder + "data/"), lineAddr(0), outWriteFailed(false),
-      outDirect(-1)
+    : appFolder(folder), tableFolder(folder + "data/"), tableFolderChosen(false), lineAddr(0),
+      outWriteFailed(false), outDirect(-1), exportAborted(false)
 {
 }
 
@@ -29,9 +29,10 @@ Parse::~Parse()
     CloseOutFile();
 }
 
-void Parse::SetTableFolder(const std::string& folder)
+void Parse::SetTableFolder(const std::string& folder, bool chosen)
 {
     tableFolder = folder;
+    tableFolderChosen = chosen;
     if (!tableFolder.empty() && tableFolder.back() != '/')
         tableFolder += '/';
 }

@@ -42,8 +42,9 @@ public:
     // Loads char_code.dat, then basic_code.dat; false (after showing the error) when one cannot be opened
     // or the character table defines no character type.
     bool Init();
-    // Loads the tables from `folder` instead of the folder "data" of the application folder.
-    void SetTableFolder(const std::string& folder);
+    // Loads the tables from `folder` instead of the folder "data" of the application folder. A folder the user
+    // chose (`chosen`) is named in a table error instead of asking to put the file beside the application.
+    void SetTableFolder(const std::string& folder, bool chosen = false);
 
     // --- Code table files ---
     int LoadCharCodeTable();
@@ -97,6 +98,9 @@ public:
     bool ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result);
     bool ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                    ParseResult* result);
+    // The line number a text line begins with: its leading digits after leading blanks. `start` receives
+    // where the program text begins, after the digits and one blank that follows them; a line that begins
+    // with no digit gives 0 and leaves `start` as it was.
     static long GetLineNumber(const std::string& line, unsigned long* start);
     // How many words of `lines` that another BASIC type knows as keywords `type` would store as letters.
     unsigned long KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines) const;
@@ -119,6 +123,9 @@ public:
     // The export of the opened program in `type`'s form, in memory: the bytes of the file it would write.
     // False when the conversion reported problems or could not be done; `bytes` holds what was made.
     bool ExportToMemory(PsFileType& type, std::string& bytes);
+    // Whether the last export stopped because its conversion met too many invalid codes or characters; it
+    // then wrote nothing, showed an error and left the report of the stopped conversion displayed.
+    bool ExportAborted() const { return exportAborted; }
     bool WriteText(const TextLines& lines, PsFileInfo& info);
     void CloseOutFile();
     // The opened file's name without folder and extension.
@@ -155,9 +162,13 @@ private:
     const KeywordSections& KeywordSectionsFor(const PsFileType& type) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
     bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
+    // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
+    bool AbortExport(enumPsErrCode code);
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
     int LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool allowEmptyName, bool quotedText,
                       int location);
+    // Shows why the table file `path` could not be read, and where it is looked for.
+    void ShowTableError(int location, enumPsErrCode code, const std::string& path);
     // What the Ascii text lines of `info` read with `type` depend on: the BASIC type for intermediate code,
     // the input's own form and character type for text.
     static std::string CacheKey(const PsFileInfo& info, const PsFileType& type);
@@ -183,6 +194,7 @@ private:
 
     std::string appFolder;
     std::string tableFolder;       // holds basic_code.dat and char_code.dat; ends with a separator
+    bool tableFolderChosen;        // the user named the table folder
     PsErrInfo errInfo;
     PsFileInfo openedData;
     PsFileInfo outData;
@@ -198,4 +210,5 @@ private:
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type
     bool outWriteFailed;           // a write of the output file failed during the current export
     int outDirect;                 // the open device or FIFO that the export writes to; -1 for none
+    bool exportAborted;            // the last export's conversion stopped; nothing was written
 };

@@ -51,6 +51,7 @@ private:
         return sections.IsPlainCharacter(b);
     }
     void EndLine();
+    void EndCutLine();
     // The bytes from the current position; past the end of the data they read as zeros, as a read past
     // the end of the file leaves them.
     const unsigned char* Window();
@@ -109,6 +110,8 @@ bool BinaryDecoder::Run(const unsigned char* bytes, size_t count)
         case State::Finished: break;
         }
     }
+    if (state == State::LineNumber || state == State::Body)
+        EndCutLine();
     return true;
 }
 
@@ -139,11 +142,17 @@ void BinaryDecoder::ReadLink()
         return;
     }
     ++row;
+    column = 0;
+    lineNumber = 0;
     state = State::LineNumber;
 }
 
 void BinaryDecoder::ReadLineNumber()
 {
+    if (size - pos < intermediate::LineNumberSize) {
+        Consume(size - pos);
+        return;
+    }
     lineNumber = Parse::BytesToLong(Window(), intermediate::LineNumberSize);
     Consume(intermediate::LineNumberSize);
     column = 0;
@@ -238,6 +247,18 @@ void BinaryDecoder::EndLine()
         lineEnds.push_back(listing.size());
     modes = LineModes();
     state = State::Link;
+}
+
+// The file ends inside a line: what there is of it is listed, when its line number is complete. Only the
+// listing records the cut: it does not depend on the BASIC type, so detection's trial runs, which keep no
+// lines, must not count it against every type.
+void BinaryDecoder::EndCutLine()
+{
+    if (!keepLines)
+        return;
+    Record(prErrCutLine);
+    if (state == State::Body)
+        EndLine();
 }
 
 void BinaryDecoder::Record(enumPrErrCode code, const std::string& detail)

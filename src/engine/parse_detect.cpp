@@ -100,7 +100,7 @@ std::string FirstSectionName(const CodeMapTable& table)
 bool Parse::CheckDataFormat(PsFileInfo& info)
 {
     if (info.bytes.empty())
-        return ShowError(psLocFileEmpty, psErrFileEmpty);
+        return ShowError(psLocFileEmpty, psErrFileEmpty, info.name);
 
     const unsigned char first = static_cast<unsigned char>(info.bytes[0]);
     bool detected;
@@ -110,7 +110,7 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
     } else if (first == encryptedMarker) {
         info.type.SetFlag(psFlagText, false);
         info.type.SetFlag(psFlagEncrypted, true);
-        return ShowError(psLocEncrypted, psErrEncrypted);
+        return ShowError(psLocEncrypted, psErrEncrypted, info.name);
     } else if (info.bytes.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0) {
         info.dataOffset = static_cast<int>(Utf8ByteOrderMark.size());
         detected = CheckAsciiDataFormat(info);
@@ -120,7 +120,7 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
         detected = CheckAsciiDataFormat(info);
     } else {
         info.type.SetFlag(psFlagText, false);
-        return ShowError(psLocNoBasicData, psErrNoBasicData);
+        return ShowError(psLocNoBasicData, psErrNoBasicData, info.name);
     }
     info.position = static_cast<size_t>(info.dataOffset);
     return detected;
@@ -140,7 +140,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
         return CheckBinaryCodes(info, trial, result);
     });
     if (!completed)
-        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes);
+        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
 
     ClearDisplay();
     ParseResult listed;
@@ -164,7 +164,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     if (ReadAsciiText(info, textLines, true)) {
         ParseResult result;
         if (!ChooseCharType(info, textLines, result))
-            return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars);
+            return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
         // The lines are converted where they stand, so that the text is held once.
         auto asciiLines = std::make_shared<TextLines>(std::move(textLines));
         std::string converted;

@@ -84,6 +84,8 @@ private:
     bool cut = false;    // token bytes were dropped because the buffer was full
     LineModes modes;
     int nameLength = 0;  // characters of the current name taken so far; 0 outside a name
+
+    bool addressesOverflowed = false;   // recorded once per run
 };
 
 void LineEncoder::Encode(const std::string& text, int lineRow, int& lineAddr, std::string& out)
@@ -91,8 +93,14 @@ void LineEncoder::Encode(const std::string& text, int lineRow, int& lineAddr, st
     if (text.empty())
         return;
     row = lineRow;
-    unsigned long start = 0;
+    // GetLineNumber leaves `start` alone when the line begins with no number: then all of it is program text.
+    const unsigned long noNumber = text.length() + 1;
+    unsigned long start = noNumber;
     lineNumber = Parse::GetLineNumber(text, &start);
+    if (start == noNumber) {
+        start = 0;
+        Record(0, prErrNoLineNumber);
+    }
     if (lineNumber < 0 || lineNumber > intermediate::MaxLineNumber)
         Record(0, prErrLineNumberRange);
     SetUpper(text);
@@ -104,6 +112,11 @@ void LineEncoder::Encode(const std::string& text, int lineRow, int& lineAddr, st
         EncodeCharacter(static_cast<unsigned char>(text[pos]));
 
     lineAddr += static_cast<int>(tokens.size() + intermediate::LineOverhead);
+    // A link beyond the address space wraps; read back, a link of 0 would end the program there.
+    if (lineAddr > intermediate::MaxAddress && !addressesOverflowed) {
+        addressesOverflowed = true;
+        Record(0, prErrLinkOverflow);
+    }
     unsigned char field[intermediate::LinkSize + intermediate::LineNumberSize];
     Parse::LongToBytes(lineAddr, field, intermediate::LinkSize);
     Parse::LongToBytes(lineNumber, field + intermediate::LinkSize, intermediate::LineNumberSize);
@@ -275,19 +288,15 @@ bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line,
 
 long Parse::GetLineNumber(const std::string& line, unsigned long* start)
 {
-    size_t numberEnd = line.find(' ');
-    size_t textStart = numberEnd + 1;
-    if (numberEnd == std::string::npos) {
-        numberEnd = 0;
-        while (numberEnd < line.length() && IsAsciiDigit(static_cast<unsigned char>(line[numberEnd])))
-            ++numberEnd;
-        if (numberEnd == 0)
-            return 0;
-        textStart = numberEnd;
-    }
+    const size_t digits = std::min(line.find_first_not_of(' '), line.length());
+    size_t end = digits;
+    while (end < line.length() && IsAsciiDigit(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end == digits)
+        return 0;
     if (start)
-        *start = textStart;
-    return std::strtol(line.substr(0, numberEnd).c_str(), nullptr, 10);
+        *start = end < line.length() && line[end] == ' ' ? end + 1 : end;
+    return std::strtol(line.substr(digits, end - digits).c_str(), nullptr, 10);
 }
 
 bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)

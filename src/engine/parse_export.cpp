@@ -38,8 +38,9 @@ bool CanWrite(const std::string& path)
 
 bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
 {
+    exportAborted = false;
     if (path == openedData.name || IsSameFile(path, openedData.name))
-        return ShowError(psLocSameFile, psErrSameFile);
+        return ShowError(psLocSameFile, psErrSameFile, path);
 
     outData = PsFileInfo();
     outData.name = path;
@@ -49,9 +50,9 @@ bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
         // A device or FIFO is opened now, as a reader of it may be waiting for the writer.
         outDirect = OpenDirectTarget(path);
         if (outDirect < 0)
-            return ShowError(psLocCannotOpenOut, psErrCannotWrite);
+            return ShowError(psLocCannotOpenOut, psErrCannotWrite, path);
     } else if (!CanWrite(path)) {
-        return ShowError(psLocCannotOpenOut, psErrCannotWrite);
+        return ShowError(psLocCannotOpenOut, psErrCannotWrite, path);
     }
     outData.opened = true;
     return true;
@@ -77,6 +78,8 @@ bool Parse::ExportData()
     if (!IsOpenedDataFile())
         return false;
     outWriteFailed = false;
+    exportAborted = false;
+    enumPsErrCode abortCode = psErrUnknown;   // which conversion stopped, if one did
     ParseResult result;
     outData.type.SetFlag(psFlagBom, settings.IncludeBOM);
 
@@ -84,17 +87,26 @@ bool Parse::ExportData()
     const bool outputText = outData.type.GetFlag(psFlagText);
     bool written = false;
     if (inputText || outputText) {
-        std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result);
-        if (!outputText) {
+        bool complete = true;
+        std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result, &complete);
+        if (!complete) {
+            abortCode = inputText ? psErrTooManyInvalidChars : psErrTooManyInvalidBasicCodes;
+        } else if (!outputText) {
             written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
             TextLines utf8Lines;
-            ConvAsciiToUTF8(*asciiLines, outData.type, &utf8Lines, nullptr);
-            written = WriteText(utf8Lines, outData);
+            if (ConvAsciiToUTF8(*asciiLines, outData.type, &utf8Lines, nullptr))
+                written = WriteText(utf8Lines, outData);
+            else
+                abortCode = psErrTooManyInvalidChars;
         } else {
             written = WriteText(*asciiLines, outData);
         }
     }
+    ClearDisplay();
+    ReportToDisplay(result);
+    if (abortCode != psErrUnknown)
+        return AbortExport(abortCode);
     // A target named by OpenOutFile receives the bytes in one piece; an export into memory keeps them.
     if (outDirect >= 0) {
         if (!WriteAndClose(std::exchange(outDirect, -1), outData.bytes))
@@ -103,15 +115,24 @@ bool Parse::ExportData()
         outWriteFailed = true;
     }
 
-    ClearDisplay();
-    ReportToDisplay(result);
     if (outWriteFailed)
-        return ShowError(psLocWriteFailed, psErrCannotWrite);
+        return ShowError(psLocWriteFailed, psErrCannotWrite, outData.name);
     if (result.GetCount() > 0)
         return false;
     parsedReport.push_back(_("----- Complete. -----"));
     parsedReport.push_back(std::string());
     return written;
+}
+
+bool Parse::AbortExport(enumPsErrCode code)
+{
+    exportAborted = true;
+    // Not a byte of a stopped conversion is written: an existing target keeps its old contents and a device
+    // or FIFO opened for the export is closed empty. The report of the stopped conversion stays displayed.
+    if (outDirect >= 0)
+        WriteAndClose(std::exchange(outDirect, -1), std::string());
+    outData.bytes.clear();
+    return ShowError(psLocExportAborted, code, outData.name);
 }
 
 bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)

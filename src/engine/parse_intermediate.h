@@ -40,6 +40,7 @@ const unsigned long LineNumberSize = 2;
 const unsigned char LineEnd = 0x00;
 const size_t LineOverhead = LinkSize + LineNumberSize + 1;
 const long MaxLineNumber = 65535;
+const int MaxAddress = 0xFFFF;              // the last address a link field can hold
 
 const unsigned char QuoteByte = 0x22;
 const unsigned char ColonByte = 0x3A;

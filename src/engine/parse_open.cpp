@@ -13,12 +13,6 @@ void ChangeFlags(PsFileType& type, int setFlags, int clearFlags)
     type.SetFlag(setFlags, true);
 }
 
-void AddProblems(const ParseResult& from, ParseResult& to)
-{
-    for (unsigned long i = 0; i < from.GetCount(); ++i)
-        to.Add(from.Item(i));
-}
-
 }  // namespace
 
 bool Parse::OpenDataFile(const std::string& path)
@@ -26,7 +20,7 @@ bool Parse::OpenDataFile(const std::string& path)
     std::string bytes;
     const enumPsErrCode readError = ReadWholeFile(path, bytes);
     if (readError != psErrUnknown)
-        return ShowError(psLocFileNotFound, psErrFileNotFound);
+        return ShowError(psLocFileNotFound, readError, path);
     return OpenData(path, std::move(bytes));
 }
 
@@ -72,7 +66,7 @@ Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& typ
         read.complete = ConvUTF8ToAscii(info.type, textLines, lines.get(), &read.result);
     }
     read.lines = std::move(lines);
-    AddProblems(read.result, result);
+    result.Append(read.result);
     return read;
 }
 
@@ -86,7 +80,7 @@ std::shared_ptr<const TextLines> Parse::OpenedAsciiLines(PsFileInfo& info, const
         return read.lines;
     }
     if (asciiCache.valid && asciiCache.key == CacheKey(info, type))
-        AddProblems(asciiCache.result, result);
+        result.Append(asciiCache.result);
     else
         asciiCache = ReadOpenedAscii(info, type, result);
     if (complete)

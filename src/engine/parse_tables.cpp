@@ -29,9 +29,10 @@ int Parse::LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool 
                          int location)
 {
     std::string bytes;
-    if (ReadWholeFile(tableFolder + fileName, bytes) != psErrUnknown) {
-        errInfo.SetInfo(location, psErrTypeError, psErrCannotOpen, psErrFilePlacement, fileName);
-        errInfo.ShowMsgBox();
+    const std::string path = tableFolder + fileName;
+    const enumPsErrCode readError = ReadWholeFile(path, bytes);
+    if (readError != psErrUnknown) {
+        ShowTableError(location, readError, path);
         return 1;
     }
     const TableFile file = ReadTableFile(std::vector<unsigned char>(bytes.begin(), bytes.end()),
@@ -43,6 +44,17 @@ int Parse::LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool 
             table.AddItem(line.entry.code.data(), line.entry.codeLength, line.entry.text, line.entry.attributes);
     }
     return 0;
+}
+
+void Parse::ShowTableError(int location, enumPsErrCode code, const std::string& path)
+{
+    if (tableFolderChosen) {
+        errInfo.SetInfo(location, psErrTypeError, code, path);
+        errInfo.message += "\n" + errInfo.ErrMsg(psErrTableFolder) + " (" + tableFolder + ")";
+    } else {
+        errInfo.SetInfo(location, psErrTypeError, code, psErrFilePlacement, path);
+    }
+    errInfo.ShowMsgBox();
 }
 
 int Parse::HexStrToBytes(const std::string& text, unsigned char* buf, unsigned long len)

@@ -28,6 +28,9 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode", true},
     {prErrLineTooLong, "LineTooLong", false},
     {prErrLineNumberRange, "LineNumberRange", false},
+    {prErrLinkOverflow, "LinkOverflow", false},
+    {prErrNoLineNumber, "NoLineNumber", false},
+    {prErrCutLine, "CutLine", false},
     {prErrKeywordAsLetters, "KeywordAsLetters", false},
     {prErrNoCodeForChar, "NoCodeForChar", false},
 };
@@ -141,7 +144,17 @@ void ParseResult::Add(long row, long column, long lineNumber, const std::string&
 
 void ParseResult::Add(const ParseResultItem& item)
 {
-    items.Add(item);
+    if (items.GetCount() < MaxKept)
+        items.Add(item);
+    else
+        ++dropped;
+}
+
+void ParseResult::Append(const ParseResult& other)
+{
+    for (unsigned long i = 0; i < other.GetCount(); ++i)
+        Add(other.Item(i));
+    dropped += other.dropped;
 }
 
 std::string ParseResult::ErrMsg(enumPrErrCode code)
@@ -156,6 +169,9 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrTooManyInvalidBasicCode: return _("Aborted converting because too many invalid BASIC code exists.");
     case prErrLineTooLong: return _("Line is too long; the codes beyond 512 bytes were cut.");
     case prErrLineNumberRange: return _("Line number is out of range; only its low 16 bits were stored.");
+    case prErrLinkOverflow: return _("Program is too large; the line addresses pass &HFFFF.");
+    case prErrNoLineNumber: return _("Line has no line number; it was stored as line 0.");
+    case prErrCutLine: return _("Line is cut off by the end of the file.");
     case prErrKeywordAsLetters: return _("Keyword of another BASIC type is stored as letters.");
     case prErrNoCodeForChar: return _("Character has no code in this character type.");
     case prErrUnknown: break;
@@ -174,4 +190,6 @@ void ParseResult::Report(std::vector<std::string>& lines) const
                         std::to_string(item.row) + " " + columnLabel + std::to_string(item.column) + ") [" +
                         item.text + "] " + ErrMsg(item.code) + (item.detail.empty() ? "" : " " + item.detail));
     }
+    if (dropped > 0)
+        lines.push_back(_("More problems, not listed:") + " " + std::to_string(dropped));
 }

@@ -16,8 +16,11 @@ enum enumPrErrCode : int {
     prErrTooManyInvalidBasicCode = 7,
     prErrLineTooLong = 8,       // the encoder cut a line whose tokens overflow its line buffer
     prErrLineNumberRange = 9,   // the encoder stored a line number outside 0..65535 as its low 16 bits
-    prErrKeywordAsLetters = 10, // the encoder stored as letters a word that another BASIC type knows as a keyword
-    prErrNoCodeForChar = 11,    // a well-formed UTF-8 character has no code in the character type
+    prErrLinkOverflow = 10,     // the encoder's line addresses passed &HFFFF: the program is too large
+    prErrNoLineNumber = 11,     // the encoder stored a line that begins with no line number as line 0
+    prErrCutLine = 12,          // the decoder listed a line that the end of the file cuts off
+    prErrKeywordAsLetters = 13, // the encoder stored as letters a word that another BASIC type knows as a keyword
+    prErrNoCodeForChar = 14,    // a well-formed UTF-8 character has no code in the character type
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for
@@ -67,19 +70,33 @@ private:
     std::vector<std::unique_ptr<ParseResultItem>> items;
 };
 
+// The problems of one run: the first MaxKept are kept, the others only counted, so that a file full of
+// faults neither floods the report nor fills the memory.
 class ParseResult {
 public:
+    static constexpr unsigned long MaxKept = 10000;
+
     ParseResult() = default;
 
     void Add(long row, long column, long lineNumber, const std::string& text, enumPrErrCode code,
              const std::string& detail = std::string());
     void Add(const ParseResultItem& item);
+    // Adds the problems of `other`, kept and counted.
+    void Append(const ParseResult& other);
+    // The problems kept; Item reaches these.
     unsigned long GetCount() const { return items.GetCount(); }
-    void Empty() { items.Empty(); }
+    // The problems beyond the first MaxKept, counted only.
+    unsigned long GetDroppedCount() const { return dropped; }
+    void Empty()
+    {
+        items.Empty();
+        dropped = 0;
+    }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }
     static std::string ErrMsg(enumPrErrCode code);
     void Report(std::vector<std::string>& lines) const;
 
 private:
     ParseResultItems items;
+    unsigned long dropped = 0;
 };

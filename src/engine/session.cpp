@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 Session::Session(Parse& p) : parser(p)
 {
@@ -19,14 +20,32 @@ std::string Session::ListItemFor(const std::vector<std::string>& items, const st
     return items.empty() ? std::string() : items.front();
 }
 
+template <typename Operation>
+bool Session::WithinMemory(const std::string& name, Operation operation)
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        PsErrInfo error;
+        error.SetInfo(psLocNotEnoughMemory, psErrTypeError, psErrNotEnoughMemory, name);
+        error.ShowMsgBox();
+        return false;
+    }
+}
+
+const std::string& Session::OpenedName() const
+{
+    return const_cast<Parse&>(parser).GetOpenedDataInfoPtr()->name;
+}
+
 bool Session::Open(const std::string& path)
 {
-    return parser.OpenDataFile(path) && SelectForOpenedFile();
+    return WithinMemory(path, [&] { return parser.OpenDataFile(path) && SelectForOpenedFile(); });
 }
 
 bool Session::OpenData(const std::string& name, std::string bytes)
 {
-    return parser.OpenData(name, std::move(bytes)) && SelectForOpenedFile();
+    return WithinMemory(name, [&] { return parser.OpenData(name, std::move(bytes)) && SelectForOpenedFile(); });
 }
 
 bool Session::SelectForOpenedFile()
@@ -52,14 +71,16 @@ bool Session::SelectAscii()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return FollowListing(parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()));
+    return FollowListing(WithinMemory(
+        OpenedName(), [&] { return parser.ReloadOpendAsciiData(psFlagText, psFlagUtf8, std::string()); }));
 }
 
 bool Session::SelectUtf8()
 {
     if (!IsOpen() || !OpenedType().GetFlag(psFlagText))
         return false;
-    return FollowListing(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection));
+    return FollowListing(WithinMemory(
+        OpenedName(), [&] { return parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, charSelection); }));
 }
 
 bool Session::FollowListing(bool reloaded)
@@ -80,12 +101,12 @@ bool Session::SelectInputCharType(const std::string& name)
 bool Session::SelectBasicType(const std::string& name)
 {
     basicSelection = name;
-    return parser.ReloadOpenedBinaryData(0, psFlagText, basicSelection);
+    return WithinMemory(OpenedName(), [&] { return parser.ReloadOpenedBinaryData(0, psFlagText, basicSelection); });
 }
 
 bool Session::SelectDisplayType(const std::string& name)
 {
-    return parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, name);
+    return WithinMemory(OpenedName(), [&] { return parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, name); });
 }
 
 const std::string& Session::DisplayTypeSelection() const
@@ -191,7 +212,7 @@ bool Session::Export(ExportForm form, const std::string& charType, const std::st
     PsFileType type = ExportType(form, charType);
     if (!parser.OpenOutFile(path, type))
         return false;
-    const bool clean = parser.ExportData();
+    const bool clean = WithinMemory(OpenedName(), [&] { return parser.ExportData(); });
     parser.CloseOutFile();
     return clean;
 }

@@ -1,6 +1,7 @@
 // One opened program as the user works on it: what the main panel keeps (the source form, the BASIC type,
 // the input and display character types) and what each of its controls asks of the parser, once, for the
-// window and the command line alike; with the export's output type and proposed file name.
+// window and the command line alike; with the export's output type and proposed file name. Every operation
+// that runs out of memory shows a message and fails instead of ending the program.
 #pragma once
 
 #include "parse.h"
@@ -79,6 +80,12 @@ private:
     bool SelectForOpenedFile();
     // After text input was read again: the BASIC type list takes the type the parser chose for the listing.
     bool FollowListing(bool reloaded);
+    // Runs `operation` on the file `name`; when the memory runs out, shows "Not enough memory." naming the
+    // file and returns false instead of letting the program end.
+    template <typename Operation>
+    bool WithinMemory(const std::string& name, Operation operation);
+    // The name of the opened file, for messages.
+    const std::string& OpenedName() const;
 
     Parse& parser;
     std::vector<std::string> basicTypes;

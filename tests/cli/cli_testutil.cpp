@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -112,6 +115,59 @@ void RedirectOrDie(const std::string& file, int flags, int target)
     close(fd);
 }
 
+// A pseudo terminal: the test reads what the program shows on it.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : master(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            throw std::runtime_error("cannot open a pseudo terminal");
+        slaveName = ptsname(master);
+    }
+    ~PseudoTerminal() { close(master); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // In the child: makes the terminal, in raw mode, its standard output and standard error.
+    void BecomeOutputOfChild() const
+    {
+        const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        termios mode;
+        if (slave < 0 || tcgetattr(slave, &mode) != 0)
+            _exit(127);
+        cfmakeraw(&mode);
+        if (tcsetattr(slave, TCSANOW, &mode) != 0 || dup2(slave, STDOUT_FILENO) < 0 || dup2(slave, STDERR_FILENO) < 0)
+            _exit(127);
+        close(slave);
+    }
+
+    // Everything shown until the last program that had the terminal open has closed it.
+    std::string ReadAll() const
+    {
+        std::string shown;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = read(master, chunk, sizeof chunk);
+            if (got <= 0)
+                return shown;
+            shown.append(chunk, static_cast<size_t>(got));
+        }
+    }
+
+private:
+    int master;
+    std::string slaveName;
+};
+
+void LimitAddressSpace(size_t bytes)
+{
+    rlimit limit;
+    limit.rlim_cur = bytes;
+    limit.rlim_max = bytes;
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        _exit(127);
+}
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options)
@@ -127,23 +183,36 @@ CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
 
+    std::unique_ptr<PseudoTerminal> terminal = options.terminal ? std::make_unique<PseudoTerminal>() : nullptr;
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot start tokenar-cli");
     if (child == 0) {
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
             _exit(127);
-        RedirectOrDie(outFile, O_WRONLY | O_CREAT | (options.appendStdout ? O_APPEND : O_TRUNC), STDOUT_FILENO);
-        RedirectOrDie(errFile, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (terminal) {
+            terminal->BecomeOutputOfChild();
+        } else {
+            RedirectOrDie(outFile, O_WRONLY | O_CREAT | (options.appendStdout ? O_APPEND : O_TRUNC), STDOUT_FILENO);
+            RedirectOrDie(errFile, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        }
+        if (!options.tmpDir.empty())
+            setenv("TMPDIR", options.tmpDir.c_str(), 1);
+        if (options.memoryLimit > 0)
+            LimitAddressSpace(options.memoryLimit);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    CliResult result;
+    if (terminal)
+        result.out = terminal->ReadAll();
     int wstatus = 0;
     waitpid(child, &wstatus, 0);
-    CliResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = options.stdoutPath.empty() ? capture.Read("out") : std::string();
-    result.err = capture.Read("err");
+    if (!terminal) {
+        result.out = options.stdoutPath.empty() ? capture.Read("out") : std::string();
+        result.err = capture.Read("err");
+    }
     return result;
 }
 

@@ -48,6 +48,11 @@ struct RunOptions {
     std::string workingDir;     // empty: the test's own
     std::string stdoutPath;     // empty: captured into CliResult::out
     bool appendStdout = false;  // open stdoutPath for appending instead of truncating it
+    // Standard output and standard error are one terminal (a pseudo terminal in raw mode); what it shows is
+    // captured into CliResult::out.
+    bool terminal = false;
+    std::string tmpDir;         // not empty: the TMPDIR of the program
+    size_t memoryLimit = 0;     // not 0: the address space the program may use, in bytes
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});

@@ -14,6 +14,14 @@ using namespace clitest;
 
 namespace {
 
+// A verdict whose message names the file: "(FILE)" stands for the file's path.
+std::string NamingFile(const std::string& line, const std::string& path)
+{
+    const size_t at = line.find("(FILE)");
+    return at == std::string::npos ? line : line.substr(0, at) + "(" + path + ")" + line.substr(at + 6);
+}
+
+
 class CliCheck : public CliTest {};
 
 // Each line of `text`.
@@ -43,9 +51,9 @@ TEST_F(CliCheck, OneLinePerFileAndTheWorstStatus)
          "differs through intermediate code: line 20 (row 2), column 4: expected 62, found 42", 1},
         {"a UTF-8 character that Ascii text shows as another", "10 PRINT \"^\"\n",
          "differs through Ascii text: line 10 (row 1), column 11: expected 5E 22, found E2 86 91 22", 1},
-        {"a program without lines", Bytes({0xFF, 0xFF, 0xFF, 0x00, 0x00}), "fails through Ascii text: File is empty.",
+        {"a program without lines", Bytes({0xFF, 0xFF, 0xFF, 0x00, 0x00}), "fails through Ascii text: File is empty. (FILE)",
          1},
-        {"a file that is no program", Bytes({0x01, 'A'}), "refused: File is probably no BASIC data.", 2},
+        {"a file that is no program", Bytes({0x01, 'A'}), "refused: File is probably no BASIC data. (FILE)", 2},
     };
     std::vector<std::string> files;
     std::string expected;
@@ -53,10 +61,10 @@ TEST_F(CliCheck, OneLinePerFileAndTheWorstStatus)
     for (const auto& c : cases) {
         const std::string file = dir.Write(std::to_string(files.size()), c.bytes);
         const CliResult alone = Run({"check", file});
-        EXPECT_EQ(alone.out, file + ": " + c.line + "\n") << c.why;
+        EXPECT_EQ(alone.out, file + ": " + NamingFile(c.line, file) + "\n") << c.why;
         EXPECT_EQ(alone.status, c.status) << c.why;
         files.push_back(file);
-        expected += file + ": " + c.line + "\n";
+        expected += file + ": " + NamingFile(c.line, file) + "\n";
         worst = std::max(worst, c.status);
     }
     std::vector<std::string> args = {"check"};
@@ -64,7 +72,7 @@ TEST_F(CliCheck, OneLinePerFileAndTheWorstStatus)
     const CliResult all = Run(args);
     EXPECT_EQ(all.out, expected);
     EXPECT_EQ(all.status, worst);
-    EXPECT_EQ(all.err, "Error: File is probably no BASIC data.\n");
+    EXPECT_EQ(all.err, "Error: File is probably no BASIC data. (" + files.back() + ")\n");
 }
 
 TEST_F(CliCheck, ReadOptionsChooseHowEachFileIsRead)
@@ -102,19 +110,19 @@ TEST_F(CliCheck, ReadOptionsChooseHowEachFileIsRead)
 // The corpus files that do not come back as they are, and why; every other corpus file comes back.
 const std::map<std::string, std::string> corpusVerdicts = {
     // Every function code lacks its bit 7: too many invalid codes in every dialect.
-    {"ah-cocoutil-alllramp.bas", "refused: Parse stopped. Too many invalid BASIC codes exist."},
+    {"ah-cocoutil-alllramp.bas", "refused: Parse stopped. Too many invalid BASIC codes exist. (FILE)"},
     // Its listing, as the machine and another tool print it, has lines without a line number, which are
     // tokenised as line 0.
     {"ah-cocoutil-alllramp.rom.txt",
      "differs through intermediate code: line 0 (row 18), column 1: expected 49 46 4A 3E 31 38 30 54, found 30 20 "
-     "43 4F 4D 50 4C 45"},
+     "49 46 4A 3E 31 38"},
     {"ah-cocoutil-alllramp.txt",
      "differs through intermediate code: line 0 (row 15), column 1: expected 49 46 4A 3E 31 38 30 54, found 30 20 "
-     "43 4F 4D 50 4C 45"},
+     "49 46 4A 3E 31 38"},
     // A program without lines lists as an empty file, which is not opened.
-    {"ah-drive0-empty.bas", "fails through Ascii text: File is empty."},
-    {"ah-drive0-empty.rom.txt", "refused: File is empty."},
-    {"ah-drive0-empty.txt", "refused: File is empty."},
+    {"ah-drive0-empty.bas", "fails through Ascii text: File is empty. (FILE)"},
+    {"ah-drive0-empty.rom.txt", "refused: File is empty. (FILE)"},
+    {"ah-drive0-empty.txt", "refused: File is empty. (FILE)"},
     // One line of 1776 token bytes: the encoder keeps 512 of them.
     {"ah-drive0-imposs.bas",
      "differs through Ascii text: line 10 (row 1), column 513: expected 42 22 3B 3A 87 22 34 43, found end of line"},
@@ -146,7 +154,8 @@ TEST(CliCheckCorpus, EveryCorpusFileComesBackExceptTheNamedOnes)
     for (size_t i = 0; i < names.size(); ++i) {
         const auto verdict = corpusVerdicts.find(names[i]);
         const std::string expected = verdict == corpusVerdicts.end() ? "ok" : verdict->second;
-        EXPECT_EQ(lines[i], TOKENAR_CORPUS_DIR + names[i] + ": " + expected);
+        const std::string path = TOKENAR_CORPUS_DIR + names[i];
+        EXPECT_EQ(lines[i], path + ": " + NamingFile(expected, path));
     }
     for (const auto& [name, verdict] : corpusVerdicts)
         EXPECT_TRUE(std::count(names.begin(), names.end(), name)) << name << " is missing from the corpus";

@@ -50,21 +50,26 @@ TEST_F(CliCommands, DataFolderMayBeRelativeAndHaveAnyName)
     }
 }
 
+// The message says why the table cannot be read, names it, and names the folder of --data instead of
+// asking to put the file beside the program.
 TEST_F(CliCommands, TableThatCannotBeOpenedIsRefusedWithTheLoadersMessage)
 {
-    const std::string missingChar =
-        "Error: Cannot open file. (char_code.dat)\nPlease put on the file as same place as this application.\n";
-    const std::string missingBasic =
-        "Error: Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application.\n";
+    const auto refusal = [this](const std::string& reason, const std::string& folder, const char* table) {
+        const std::string data = dir.File(folder) + "/";
+        return "Error: " + reason + " (" + data + table + ")\nThe code tables are read from the chosen folder. (" +
+               data + ")\n";
+    };
     dir.Write("onlychar/char_code.dat", charTable);
     dir.Write("empty/.keep", "");
+    dir.Write("folders/char_code.dat/.keep", "");
     const struct {
         std::string data;
         std::string err;
     } cases[] = {
-        {dir.File("empty"), missingChar},
-        {dir.File("no-such-folder"), missingChar},
-        {dir.File("onlychar"), missingBasic},
+        {dir.File("empty"), refusal("File not found.", "empty", "char_code.dat")},
+        {dir.File("no-such-folder"), refusal("File not found.", "no-such-folder", "char_code.dat")},
+        {dir.File("onlychar"), refusal("File not found.", "onlychar", "basic_code.dat")},
+        {dir.File("folders"), refusal("Not a regular file.", "folders", "char_code.dat")},
     };
     for (const auto& c : cases) {
         const CliResult result = RunCli({"--data", c.data, "types"});
@@ -187,13 +192,15 @@ TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
         {"101 unconvertible characters", dir.Write("chars101", words101),
          "Error: Parse stopped. Too many invalid characters exist.\n"},
         {"missing file", dir.File("missing"), "Error: File not found.\n"},
-        {"a folder", dir.File("folder"), "Error: File not found.\n"},
+        {"a folder", dir.File("folder"), "Error: Not a regular file.\n"},
+        {"a device", "/dev/zero", "Error: Not a regular file.\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"show", "info"}) {
             const CliResult result = Run({command, c.path});
             EXPECT_EQ(result.status, 2) << c.why << " " << command;
-            EXPECT_EQ(result.err, c.err) << c.why << " " << command;
+            const std::string named = c.err.substr(0, c.err.size() - 1) + " (" + c.path + ")\n";
+            EXPECT_EQ(result.err, named) << c.why << " " << command;
             EXPECT_EQ(result.out, "") << c.why << " " << command;
         }
     }
@@ -234,7 +241,11 @@ TEST_F(CliCommands, UsageErrorsExitWith64AndListTheKnownNames)
         std::string mentions;
     } cases[] = {
         {{}, "subcommand"},
-        {{"list"}, "subcommand"},
+        {{"list"}, "unknown command \"list\""},
+        {{"lst", text}, "unknown command \"lst\""},
+        {{"show", text, "-o", dir.File("x")}, "show takes no option -o"},
+        {{"info", text, "--bom"}, "info takes no option --bom"},
+        {{"show", text, "--to=ascii"}, "show takes no option --to"},
         {{"info"}, "FILE"},
         {{"info", text, text}, "FILE"},
         {{"show", text, "--source", "latin"}, "--source"},
@@ -268,6 +279,20 @@ TEST_F(CliCommands, UsageErrorsExitWith64AndListTheKnownNames)
         EXPECT_EQ(result.out, "") << shown;
     }
     EXPECT_FALSE(dir.Exists("x"));
+}
+
+// "--" ends the options: a file whose name begins with a hyphen can be given.
+TEST_F(CliCommands, DoubleHyphenEndsTheOptions)
+{
+    dir.Write("-x.bas", "10 FOR\n");
+    RunOptions inFolder;
+    inFolder.workingDir = dir.Path();
+    const CliResult shown = Run({"show", "--", "-x.bas"}, inFolder);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, "10 FOR\n");
+    const CliResult exported = Run({"export", "--to", "bin", "-o", "out.bin", "--", "-x.bas"}, inFolder);
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(dir.Exists("out.bin"));
 }
 
 TEST_F(CliCommands, EmptyBasicTypeNameMayBeWrittenWithAnEqualsSign)

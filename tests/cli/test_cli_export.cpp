@@ -15,8 +15,16 @@ using namespace clitest;
 namespace {
 
 const std::string complete = "----- Complete. -----\n\n";
-const std::string sameFile = "Error: Cannot specify the same file.\n";
-const std::string cannotWrite = "Error: Cannot write file.\n";
+// The error messages name the file they are about.
+std::string SameFile(const std::string& path)
+{
+    return "Error: Cannot specify the same file. (" + path + ")\n";
+}
+
+std::string CannotWrite(const std::string& path)
+{
+    return "Error: Cannot write file. (" + path + ")\n";
+}
 const std::string upArrow = "\xE2\x86\x91";
 const std::string eAcute = "\xC3\xA9";
 
@@ -94,6 +102,7 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         {"a lone 0xEF is a character the encoder reports", Bytes({0xEF}), {"--to", "bin"},
          Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x00, 0xEF, 0x00, 0x00, 0x00}), 1,
          "----- Result Report -----\n"
+         "Linenumber:0 (Row:1 Col:0) [Ascii->Binary] Line has no line number; it was stored as line 0.\n"
          "Linenumber:0 (Row:1 Col:0) [Ascii->Binary] Invalid character exists. (&HEF)\n"
          "-------------------------\n\n"},
     };
@@ -117,7 +126,7 @@ TEST_F(CliExport, BatchConvertsEveryFileIntoTheFolderAndAFailureStopsNoOther)
     const CliResult result = Run({"export", a, empty, b, "--to", "utf8", "-o", dir.File("out")});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "==> " + a + " <==\n" + complete +
-                              "==> " + empty + " <==\nError: File is empty.\n" +
+                              "==> " + empty + " <==\nError: File is empty. (" + empty + ")\n" +
                               "==> " + b + " <==\n" + complete);
     EXPECT_EQ(dir.Read("out/a.txt"), "10 PRINT \"" + upArrow + "\"\n");
     EXPECT_EQ(dir.Read("out/prog.v2.txt"), "10 A=" + upArrow + eAcute + "\n");
@@ -153,8 +162,8 @@ TEST_F(CliExport, BatchRefusesAnOutputThatWouldOverwriteAnInput)
     const std::string old = dir.Write("out/p.bas", "10 OLD\n");
     const CliResult result = Run({"export", p, old, q, "--to", "ascii", "-o", dir.File("out")});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "==> " + p + " <==\n" + sameFile + "==> " + old + " <==\n" + sameFile + "==> " + q +
-                              " <==\n" + complete);
+    EXPECT_EQ(result.err, "==> " + p + " <==\n" + SameFile(old) + "==> " + old + " <==\n" + SameFile(old) + "==> " +
+                              q + " <==\n" + complete);
     EXPECT_EQ(dir.Read("out/p.bas"), "10 OLD\n");
     EXPECT_EQ(dir.Read("out/q.bas"), "\r10 CIRCLE\r");
 }
@@ -178,7 +187,7 @@ TEST_F(CliExport, TargetsThatAreTheInputAreRefused)
         for (const char* form : {"ascii", "utf8"}) {
             const CliResult result = Run({"export", input, "--to", form, "-o", target}, inFolder);
             EXPECT_EQ(result.status, 2) << target;
-            EXPECT_EQ(result.err, sameFile) << target;
+            EXPECT_EQ(result.err, SameFile(target)) << target;
             EXPECT_EQ(dir.Read("sub/prog.bas"), forText) << target;
         }
     }
@@ -189,14 +198,14 @@ TEST_F(CliExport, TargetsThatCannotBeWrittenAreRefused)
     const std::string input = dir.Write("prog.bas", forText);
     const CliResult missingFolder = Run({"export", input, "--to", "bin", "-o", dir.File("missing/prog.bin")});
     EXPECT_EQ(missingFolder.status, 2);
-    EXPECT_EQ(missingFolder.err, cannotWrite);
+    EXPECT_EQ(missingFolder.err, CannotWrite(dir.File("missing/prog.bin")));
     EXPECT_FALSE(dir.Exists("missing"));
 
     // A write that fails after the file was opened is an error, not a completed export.
     for (const char* form : {"bin", "ascii", "utf8"}) {
         const CliResult full = Run({"export", input, "--to", form, "-o", "/dev/full"});
         EXPECT_EQ(full.status, 2) << form;
-        EXPECT_EQ(full.err.rfind(cannotWrite, 0), 0u) << form << "\n" << full.err;
+        EXPECT_EQ(full.err.rfind(CannotWrite("/dev/full"), 0), 0u) << form << "\n" << full.err;
         EXPECT_EQ(full.err.find("Complete"), std::string::npos) << form;
     }
 }
@@ -251,14 +260,14 @@ TEST_F(CliExport, DashRefusesStandardOutputThatIsTheInputOrCannotBeWritten)
     appendToInput.appendStdout = true;
     const CliResult same = Run({"export", input, "--to", "utf8", "-o", "-"}, appendToInput);
     EXPECT_EQ(same.status, 2);
-    EXPECT_EQ(same.err, sameFile);
+    EXPECT_EQ(same.err, SameFile("standard output"));
     EXPECT_EQ(dir.Read("prog.bas"), forText);
 
     RunOptions full;
     full.stdoutPath = "/dev/full";
     const CliResult noSpace = Run({"export", input, "--to", "utf8", "-o", "-"}, full);
     EXPECT_EQ(noSpace.status, 2);
-    EXPECT_NE(noSpace.err.find(cannotWrite), std::string::npos) << noSpace.err;
+    EXPECT_NE(noSpace.err.find(CannotWrite("standard output")), std::string::npos) << noSpace.err;
 }
 
 TEST_F(CliExport, ShowToAFullStandardOutputIsAnError)
@@ -267,7 +276,7 @@ TEST_F(CliExport, ShowToAFullStandardOutputIsAnError)
     full.stdoutPath = "/dev/full";
     const CliResult result = Run({"show", dir.Write("prog.bas", forText)}, full);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, cannotWrite);
+    EXPECT_EQ(result.err, CannotWrite("standard output"));
 }
 
 // Exports a program to UTF-8 text and that back to intermediate code; both list the same. Tokenised in the

@@ -43,7 +43,8 @@ const std::set<std::string> codeNames = {
     "Unknown",          "InvalidChar",           "InvalidUtf8",
     "CannotConvUtf8",   "InvalidBasicCode",      "TooManyInvalidUtf8",
     "TooManyCannotConvUtf8", "TooManyInvalidBasicCode", "LineTooLong",
-    "LineNumberRange",
+    "LineNumberRange",  "LinkOverflow",          "NoLineNumber",
+    "CutLine",          "KeywordAsLetters",      "NoCodeForChar",
 };
 const std::set<std::string> abortingCodeNames = {"TooManyInvalidUtf8", "TooManyCannotConvUtf8",
                                                  "TooManyInvalidBasicCode"};
@@ -248,7 +249,7 @@ TEST_F(CliReport, EntriesOfEachResult)
           {"error", nullptr}, {"problems", json::array()}}},
         {"refused", "show", Bytes({0x01, 'A'}), {},
          {{"form", nullptr}, {"basic_type", nullptr}, {"char_type", nullptr}, {"status", 2}, {"result", "error"},
-          {"error", "File is probably no BASIC data."}, {"problems", json::array()}}},
+          {"error", "File is probably no BASIC data. (" + dir.File("input") + ")"}, {"problems", json::array()}}},
         {"a read option that does not fit the file", "info", circle, {"--source", "ascii"},
          {{"form", "intermediate"}, {"basic_type", "Ext"}, {"char_type", nullptr}, {"status", 64},
           {"result", "error"},
@@ -301,7 +302,7 @@ TEST_F(CliReport, ABatchGivesEveryFileItsEntryAndNothingElseOnStandardError)
     EXPECT_EQ(report["files"][0]["error"],
               "--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
     EXPECT_EQ(report["files"][1]["result"], "complete");
-    EXPECT_EQ(report["files"][2]["error"], "File not found.");
+    EXPECT_EQ(report["files"][2]["error"], "File not found. (" + dir.File("missing") + ")");
     EXPECT_EQ(report["error"], nullptr);
     EXPECT_EQ(run.status, 64);
     EXPECT_TRUE(dir.Exists("out/list.bin"));

@@ -102,10 +102,18 @@ const DecodeCase kDecodeCases[] = {
      Line(10, "\x86\x87") + EndMarker(), {"10 \x86PRINT"}, {{1, 0, 10, prErrInvalidBasicCode}}, true},
     {"no end marker: the last whole line is listed", "",
      Line(10, "\x87") + Line(20, "A"), {"10 PRINT", "20 A"}, {}, true},
-    {"file ends inside a line: that line is dropped", "",
-     Line(10, "\x87") + testutil::Bytes({0x12, 0x34, 0x00, 0x14, 0x87}), {"10 PRINT"}, {}, true},
-    {"file ends inside a link field", "",
-     Line(10, "\x87") + testutil::Bytes({0x12}), {"10 PRINT"}, {}, true},
+    {"file ends inside a line: what there is of it is listed and reported", "",
+     Line(10, "\x87") + testutil::Bytes({0x12, 0x34, 0x00, 0x14, 0x87, 0x41}), {"10 PRINT", "20 PRINTA"},
+     {{2, 2, 20, prErrCutLine}}, true},
+    {"file ends right after a line number: the empty line is listed and reported", "",
+     Line(10, "\x87") + testutil::Bytes({0x12, 0x34, 0x00, 0x14}), {"10 PRINT", "20 "}, {{2, 0, 20, prErrCutLine}},
+     true},
+    {"file ends inside a line number: reported, nothing listed", "",
+     Line(10, "\x87") + testutil::Bytes({0x12, 0x34, 0x00}), {"10 PRINT"}, {{2, 0, 0, prErrCutLine}}, true},
+    {"file ends inside a link field: reported, nothing listed", "",
+     Line(10, "\x87") + testutil::Bytes({0x12}), {"10 PRINT"}, {{2, 0, 0, prErrCutLine}}, true},
+    {"file ends with half an end marker: no line begun", "",
+     Line(10, "\x87") + testutil::Bytes({0x00}), {"10 PRINT"}, {}, true},
     {"twenty invalid codes are tolerated", "",
      Line(10, kTwentyOnes) + EndMarker(), {"10 " + kTwentyOnes}, InvalidAt(1, 10, 0, 20), true},
 };
@@ -161,14 +169,29 @@ TEST_F(DecodeTest, AbortAfterTheTwentyFirstInvalidCode)
 }
 
 // The end of the file is tested before the abort: a file that ends right after the 21st invalid code
-// finishes normally.
+// finishes normally, with the line it cuts listed.
 TEST_F(DecodeTest, EndOfFileRightAfterTheTwentyFirstInvalidCodeIsNoAbort)
 {
     const Decoded decoded = Decode(Line(10, "A") + testutil::Bytes({0x12, 0x34, 0x00, 0x14}) + Repeat(0x01, 21),
                                    "");
     EXPECT_TRUE(decoded.complete);
-    EXPECT_EQ(TextLines({"10 A"}), decoded.lines);
-    EXPECT_EQ(InvalidAt(2, 20, 0, 21), decoded.problems);
+    EXPECT_EQ(TextLines({"10 A", "20 " + Repeat(0x01, 21)}), decoded.lines);
+    std::vector<Problem> expected = InvalidAt(2, 20, 0, 21);
+    expected.push_back({2, 21, 20, prErrCutLine});
+    EXPECT_EQ(expected, decoded.problems);
+}
+
+// Detection's trial runs keep no lines and do not count a cut: it is the same for every BASIC type, so it must
+// not turn the choice to the last type tried.
+TEST_F(DecodeTest, ACutFileIsDetectedAsTheWholeOneWouldBe)
+{
+    ASSERT_TRUE(parser.OpenData("cut.bin", kHeader + Line(10, "\x87") + testutil::Bytes({0x12, 0x34, 0x00, 0x14, 0x41})));
+    EXPECT_EQ("", parser.GetOpenedBasicType());
+    TextLines shown;
+    parser.GetParsedData(shown);
+    ASSERT_EQ(6u, shown.size());
+    EXPECT_EQ("Linenumber:20 (Row:2 Col:1) [Binary->Ascii] Line is cut off by the end of the file.", shown[1]);
+    EXPECT_EQ((TextLines{"10 PRINT", "20 A"}), TextLines(shown.begin() + 4, shown.end()));
 }
 
 TEST_F(DecodeTest, WithoutResultListCountingAndAbortStillHappen)

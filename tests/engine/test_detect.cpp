@@ -182,7 +182,7 @@ TEST_F(DetectTest, RefusesWhatIsNoProgram)
         testutil::MessageCapture captured;
         EXPECT_FALSE(parser.OpenData("refused.dat", c.bytes));
         ASSERT_EQ(captured.Messages().size(), 1u);
-        EXPECT_EQ(captured.Messages()[0].message, c.message);
+        EXPECT_EQ(captured.Messages()[0].message, std::string(c.message) + " (refused.dat)");
         EXPECT_EQ(captured.Messages()[0].type, psErrTypeError);
         EXPECT_EQ(parser.GetErrInfo().location, c.location);
         EXPECT_FALSE(parser.IsOpenedDataFile());

@@ -59,10 +59,13 @@ struct EncodeCase {
 
 const EncodeCase kEncodeCases[] = {
     {"digits only", "", "10", 10, "", {}},
-    {"no blank, no digit: line 0 from the first character", "", "PRINT", 0, "\x87", {}},
-    {"keyword first: everything to the first blank is skipped", "", "PRINT A", 0, "A", {}},
-    {"text after the number up to the first blank is skipped", "", "10:PRINT A", 10, "A", {}},
-    {"leading blank: line 0", "", " PRINT", 0, "\x87", {}},
+    {"no number: line 0 with all its text, recorded", "", "PRINT", 0, "\x87", {{1, 0, 0, prErrNoLineNumber}}},
+    {"no number, then a blank: all the text is kept", "", "PRINT \"HI\"", 0, "\x87 \"HI\"",
+     {{1, 0, 0, prErrNoLineNumber}}},
+    {"text straight after the number is kept", "", "10PRINT 6", 10, "\x87 6", {}},
+    {"a colon straight after the number is kept", "", "10:PRINT A", 10, ":\x87 A", {}},
+    {"one blank after the number is skipped, a second one kept", "", "10  A", 10, " A", {}},
+    {"leading blanks before the number are skipped", "", "  10 PRINT", 10, "\x87", {}},
     {"line numbers 0 and 65535 are in range", "", "65535 A", 65535, "A", {}},
     {"lower-case keyword and name", "", "10 print abc", 10, "\x87 ABC", {}},
     {"longest keyword wins; a shorter one matches a prefix", "", "10 PRINT PRI", 10, "\x87 \x88I", {}},
@@ -89,7 +92,7 @@ const EncodeCase kEncodeCases[] = {
      {{1, 4, 10, prErrInvalidChar}}},
     {"line number above 65535: low 16 bits, recorded", "", "70000 A", 70000 & 0xFFFF, "A",
      {{1, 0, 70000, prErrLineNumberRange}}},
-    {"negative line number: low 16 bits, recorded", "", "-1 A", 0xFFFF, "A", {{1, 0, -1, prErrLineNumberRange}}},
+    {"a sign is no line number", "", "-1 A", 0, "-1 A", {{1, 0, 0, prErrNoLineNumber}}},
     {"line buffer full: cut at 512, recorded where the cut began", "", "10 " + Repeat('1', 511) + "SGN",
      10, Repeat('1', 511) + "\xFF", {{1, 3 + 511, 10, prErrLineTooLong}}},
 };
@@ -201,6 +204,19 @@ TEST_F(EncodeTest, OneLineWritesOnlyThatLine)
 }
 
 // Encoding then decoding gives the listing back when it is written the way the decoder lists it.
+// From the highest start address, &H3E01, lines of 505 bytes pass &HFFFF with the 99th (&H3E01 + 99 * 505 =
+// &H101F8): its link field would wrap to &H01F8, and the program could not be loaded. Recorded once.
+TEST_F(EncodeTest, AProgramPastTheAddressSpaceIsRecordedOnce)
+{
+    parser.settings.StartAddr = 3;
+    const TextLines lines(120, "10 " + Repeat('1', 500));
+    const Encoded encoded = Encode(lines, BasicType(""));
+    EXPECT_EQ((std::vector<Problem>{{99, 0, 10, prErrLinkOverflow}}), encoded.problems);
+
+    const TextLines fitting(98, "10 " + Repeat('1', 500));
+    EXPECT_TRUE(Encode(fitting, BasicType("")).problems.empty());
+}
+
 TEST_F(EncodeTest, RoundTripThroughTheDecoder)
 {
     const std::vector<std::string> listing = {
@@ -240,13 +256,17 @@ TEST(GetLineNumber, NumberAndStartOfText)
         {"10 PRINT", 10, 3},
         {"10", 10, 2},
         {"12AB", 12, 2},
+        {"10PRINT 6", 10, 2},
         {"PRINT", 0, untouched},
         {"", 0, untouched},
-        {"PRINT A", 0, 6},
-        {"10:PRINT A", 10, 9},
-        {" PRINT", 0, 1},
-        {"\t-5 X", -5, 4},
-        {"+7 X", 7, 3},
+        {"   ", 0, untouched},
+        {"PRINT A", 0, untouched},
+        {"10:PRINT A", 10, 2},
+        {"10  A", 10, 3},
+        {" PRINT", 0, untouched},
+        {"  7 X", 7, 4},
+        {"-5 X", 0, untouched},
+        {"+7 X", 0, untouched},
         {"99999999999999999999 X", LONG_MAX, 21},
     };
     for (const Case& c : cases) {

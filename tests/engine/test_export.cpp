@@ -2,8 +2,12 @@
 // in the display lines, the refusal of the input file as target, and failing writes.
 #include "io_fixture.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -210,7 +214,7 @@ TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
         PsFileType type = OutType(toAscii, "", "Extended");
         EXPECT_FALSE(parser.OpenOutFile(c.path, type));
         ASSERT_EQ(captured.Messages().size(), 1u);
-        EXPECT_EQ(captured.Messages()[0].message, c.message);
+        EXPECT_EQ(captured.Messages()[0].message, std::string(c.message) + " (" + c.path + ")");
         EXPECT_EQ(parser.GetErrInfo().location, c.location);
         EXPECT_EQ(parser.GetOpenedBasicType(), c.openedBasicType);
         EXPECT_EQ(testutil::ReadFile(inputPath), input);
@@ -245,7 +249,7 @@ TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
         EXPECT_FALSE(parser.ExportData());
         parser.CloseOutFile();
         ASSERT_EQ(captured.Messages().size(), 1u);
-        EXPECT_EQ(captured.Messages()[0].message, "Cannot write file.");
+        EXPECT_EQ(captured.Messages()[0].message, "Cannot write file. (/dev/full)");
         EXPECT_EQ(captured.Messages()[0].type, psErrTypeError);
         EXPECT_EQ(parser.GetErrInfo().location, psLocWriteFailed);
         if (c.problems == 0) {
@@ -263,7 +267,7 @@ TEST_F(ExportTest, ALineThatAsciiTextCannotHoldIsAFailedWrite)
     const std::string program = Program({{10, "\x87"}, {20, "\xB6"}, {30, "\x87"}});
     ASSERT_TRUE(parser.OpenData("in.bin", program));
     EXPECT_FALSE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "Extended")));
-    EXPECT_EQ(OnlyError(), "Cannot write file.");
+    EXPECT_EQ(OnlyError(), "Cannot write file. (" + dir.File("out.txt") + ")");
     EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r\r30 PRINT\r");
     EXPECT_TRUE(Display().empty());
 }
@@ -295,6 +299,139 @@ TEST_F(ExportTest, OffersTheInputNameWithoutFolderAndExtension)
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(parser.OpenDataFile(dir.Write(c.file, "10 PRINT\n")));
         EXPECT_EQ(parser.GetFileNameBase(), c.base);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The names in `folder`, "." and ".." left out.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    while (const dirent* entry = listing ? readdir(listing) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    if (listing)
+        closedir(listing);
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// While it lives, files this process writes cannot grow beyond `limit` bytes, as on a disk that is full:
+// a write beyond it fails instead of raising a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit saved;
+    void (*previousHandler)(int);
+};
+
+// A write that fails half-way leaves the old target as it was, and no temporary file behind.
+TEST_F(ExportTest, AnOutputIsReplacedOnlyWhenComplete)
+{
+    const std::string oldContents = "the old good file\n";
+    const std::string target = dir.Write("out.txt", oldContents);
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 PRINT " + std::string(4000, 'X') + "\n"));
+    const std::vector<std::string> entriesBefore = FolderEntries(dir.Path());
+    {
+        FileSizeLimit full(1000);
+        EXPECT_FALSE(ExportTo(target, OutType(toAscii, "", "")));
+    }
+    EXPECT_EQ(OnlyError(), "Cannot write file. (" + target + ")");
+    EXPECT_EQ(testutil::ReadFile(target), oldContents);
+    EXPECT_EQ(FolderEntries(dir.Path()), entriesBefore) << "no temporary file is left";
+
+    EXPECT_TRUE(ExportTo(target, OutType(toAscii, "", "")));
+    EXPECT_EQ(testutil::ReadFile(target).size(), 4011u);
+    EXPECT_EQ(FolderEntries(dir.Path()), entriesBefore);
+}
+
+TEST_F(ExportTest, AReplacedOutputKeepsItsPermissionsAndLinks)
+{
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 PRINT\n"));
+    const std::string target = dir.Write("kept.txt", "old\n");
+    ASSERT_EQ(chmod(target.c_str(), 0751), 0);
+    ASSERT_EQ(symlink(target.c_str(), dir.File("link.txt").c_str()), 0);
+
+    EXPECT_TRUE(ExportTo(dir.File("link.txt"), OutType(toUtf8, "Plain", "")));
+    EXPECT_EQ(testutil::ReadFile(target), "10 PRINT\n") << "the file the link points to is replaced";
+    struct stat link;
+    ASSERT_EQ(lstat(dir.File("link.txt").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+    EXPECT_EQ(ModeOf(target), 0751u);
+
+    // A new file gets the usual permissions less the umask.
+    const mode_t mask = umask(027);
+    EXPECT_TRUE(ExportTo(dir.File("new.txt"), OutType(toUtf8, "Plain", "")));
+    umask(mask);
+    EXPECT_EQ(ModeOf(dir.File("new.txt")), 0640u);
+}
+
+// A conversion that stops (too many invalid codes or characters) writes nothing: the old target stays, the
+// error names it, and the report of the stopped conversion stays displayed.
+TEST_F(ExportTest, AStoppedConversionWritesNothing)
+{
+    const std::string manyDel(25, '\xB5');          // DEL is known only in "Extended"
+    std::string manyYen = "10 PRINT \"";
+    for (int i = 0; i < 101; ++i)
+        manyYen += "\xC2\xA5";                       // two bytes each that "Plain" cannot read
+    const struct {
+        const char* name;
+        std::string input;
+        bool readAsPlain;        // read the UTF-8 input in character type "Plain" first, as the panel can
+        OutForm form;
+        const char* basicType;
+        const char* message;
+    } cases[] = {
+        {"decoding intermediate code", Program({{10, manyDel}}), false, toAscii, "",
+         "Parse stopped. Too many invalid BASIC codes exist."},
+        {"reading UTF-8 text", manyYen + "\"\n20 END\n", true, toBinary, "",
+         "Parse stopped. Too many invalid characters exist."},
+        {"writing UTF-8 text", "10 PRINT \"" + std::string(101, '\xE9') + "\"\n20 END\n", false, toUtf8, "",
+         "Parse stopped. Too many invalid characters exist."},
+    };
+    const std::string oldContents = "the old good file\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.Write("out.dat", oldContents);
+        ASSERT_TRUE(parser.OpenData("in.dat", c.input));
+        if (c.readAsPlain)
+            ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Plain"));
+        testutil::MessageCapture captured;
+        EXPECT_FALSE(ExportTo(target, OutType(c.form, "Plain", c.basicType)));
+        EXPECT_TRUE(parser.ExportAborted());
+        ASSERT_EQ(captured.Messages().size(), 1u);
+        EXPECT_EQ(captured.Messages()[0].message, std::string(c.message) + " (" + target + ")");
+        EXPECT_EQ(testutil::ReadFile(target), oldContents);
+        std::string bytes = "left over";
+        PsFileType type = OutType(c.form, "Plain", c.basicType);
+        EXPECT_FALSE(parser.ExportToMemory(type, bytes));
+        EXPECT_EQ(bytes, "") << "nothing is made in memory either";
+        parser.CloseDataFile();
     }
 }
 

@@ -1,7 +1,9 @@
 // Tests of opening an input file and of the reload operations that rebuild the display lines.
+#include "fileio.h"
 #include "io_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,28 +18,42 @@ const char yenText[] = "10 PRINT \"\xC2\xA5\"\n";   // UTF-8 text, detected as c
 
 class OpenTest : public ParserTest {};
 
-TEST_F(OpenTest, RefusesWhatCannotBeOpenedAndKeepsTheOpenedFile)
+// Each refusal says why, naming the file: "File not found." only where there is no such file.
+TEST_F(OpenTest, RefusesWhatCannotBeOpenedSayingWhyAndKeepsTheOpenedFile)
 {
     ASSERT_TRUE(parser.OpenData("first.txt", "10 PRINT\n"));
     const TextLines shownBefore = Display();
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+    const std::string unreadable = dir.Write("unreadable.bas", "10 PRINT\n");
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    const bool asRoot = access(unreadable.c_str(), R_OK) == 0;   // root reads it all the same
+    const std::string large = dir.Write("large.bas", std::string(MaxReadFileSize + 1, 'A'));
 
     const struct {
         const char* name;
         std::string path;
+        const char* reason;
     } cases[] = {
-        {"missing file", dir.File("missing.txt")},
-        {"empty path", std::string()},
-        {"a folder", dir.File("folder")},
-        {"a pipe, which would block", dir.File("fifo")},
+        {"missing file", dir.File("missing.txt"), "File not found."},
+        {"a folder on the way", dir.File("first.txt/x"), "File not found."},
+        {"empty path", std::string(), "File not found."},
+        {"a folder", dir.File("folder"), "Not a regular file."},
+        {"a pipe, which would block", dir.File("fifo"), "Not a regular file."},
+        {"a device that never ends", "/dev/zero", "Not a regular file."},
+        {"no read permission", unreadable, asRoot ? nullptr : "Permission denied."},
+        {"a name too long", dir.File(std::string(300, 'n')), "File name is too long."},
+        {"above the largest file read", large, "File is too large."},
     };
     for (const auto& c : cases) {
+        if (!c.reason)
+            continue;
         SCOPED_TRACE(c.name);
         testutil::MessageCapture captured;
         EXPECT_FALSE(parser.OpenDataFile(c.path));
         ASSERT_EQ(captured.Messages().size(), 1u);
-        EXPECT_EQ(captured.Messages()[0].message, "File not found.");
+        EXPECT_EQ(captured.Messages()[0].message, c.path.empty() ? std::string(c.reason)
+                                                                  : std::string(c.reason) + " (" + c.path + ")");
         EXPECT_EQ(parser.GetErrInfo().location, psLocFileNotFound);
         EXPECT_TRUE(parser.IsOpenedDataFile());
         EXPECT_EQ(parser.GetFileNameBase(), "first");
@@ -45,12 +61,21 @@ TEST_F(OpenTest, RefusesWhatCannotBeOpenedAndKeepsTheOpenedFile)
     }
 }
 
+// The largest file read is opened like any other.
+TEST_F(OpenTest, OpensAFileOfTheLargestSizeRead)
+{
+    std::string program = "10 PRINT\n";
+    program += std::string(MaxReadFileSize - program.size(), '\n');
+    EXPECT_TRUE(parser.OpenDataFile(dir.Write("largest.bas", program)));
+    EXPECT_EQ(Display(), (TextLines{"10 PRINT"}));
+}
+
 TEST_F(OpenTest, ARefusedSecondFileLeavesTheFirstOpenAndReloadable)
 {
     ASSERT_TRUE(parser.OpenData("first.bin", Program({{10, "\xB5"}})));
     const TextLines shownBefore = Display();
     EXPECT_FALSE(parser.OpenData("second.bin", "\xFE\x00"));
-    EXPECT_EQ(OnlyError(), "File is probably encrypted.");
+    EXPECT_EQ(OnlyError(), "File is probably encrypted. (second.bin)");
     EXPECT_EQ(Display(), shownBefore);
     EXPECT_EQ(parser.GetFileNameBase(), "first");
     EXPECT_FALSE(parser.GetOpenedDataTypePtr()->GetFlag(psFlagEncrypted));

@@ -287,9 +287,17 @@ TEST_F(PropertyTest, DecodingNeverReadsPastTheFileAndACutFileListsAPrefix)
         const size_t cut = 3 + std::uniform_int_distribution<size_t>(0, file.size() - 3)(random);
         const Decoded part = Decode(file.substr(0, cut), type);
         EXPECT_LE(part.consumed, cut);
-        ASSERT_LE(part.lines.size(), whole.lines.size());
-        for (size_t line = 0; line < part.lines.size(); ++line)
-            EXPECT_EQ(whole.lines[line], part.lines[line]) << "line " << line << " of the cut file";
+        // The lines before the cut are whole; the line the cut falls in is listed as far as it goes, under its
+        // own line number (its last keyword may read shorter where the cut splits a longer code). The whole file
+        // may have stopped in that very line, after too many invalid codes, without listing it.
+        ASSERT_LE(part.lines.size(), whole.lines.size() + 1);
+        for (size_t line = 0; line < std::min(part.lines.size(), whole.lines.size()); ++line) {
+            const std::string& cutLine = part.lines[line];
+            if (line + 1 < part.lines.size())
+                EXPECT_EQ(whole.lines[line], cutLine) << "line " << line << " of the cut file";
+            else
+                EXPECT_EQ(whole.lines[line].substr(0, whole.lines[line].find(' ')), cutLine.substr(0, cutLine.find(' ')));
+        }
     }
 }
 

@@ -207,6 +207,35 @@ TEST(ParseResult, EveryCodeHasItsOwnStableName)
     }
 }
 
+// A run full of faults keeps the first problems and counts the rest in one closing report line.
+TEST(ParseResult, KeepsTheFirstProblemsAndCountsTheRest)
+{
+    ParseResult result;
+    const unsigned long total = ParseResult::MaxKept + 3;
+    for (unsigned long i = 0; i < total; ++i)
+        result.Add(static_cast<long>(i) + 1, 0, 10, "Ascii->Binary", prErrInvalidChar);
+    EXPECT_EQ(ParseResult::MaxKept, result.GetCount());
+    EXPECT_EQ(3u, result.GetDroppedCount());
+    EXPECT_EQ(static_cast<long>(ParseResult::MaxKept), result.Item(ParseResult::MaxKept - 1).row)
+        << "the first ones are kept";
+
+    ParseResult gathered;
+    gathered.Add(1, 0, 10, "Binary->Ascii", prErrInvalidBasicCode);
+    gathered.Append(result);
+    EXPECT_EQ(ParseResult::MaxKept, gathered.GetCount());
+    EXPECT_EQ(4u, gathered.GetDroppedCount()) << "the one that no longer fits and the three counted before";
+
+    TextLines lines;
+    Parse("").Report(gathered, lines);
+    ASSERT_EQ(ParseResult::MaxKept + 4, lines.size());
+    EXPECT_EQ("More problems, not listed: 4", lines[lines.size() - 3]);
+    EXPECT_EQ("-------------------------", lines[lines.size() - 2]);
+
+    gathered.Empty();
+    EXPECT_EQ(0u, gathered.GetCount());
+    EXPECT_EQ(0u, gathered.GetDroppedCount());
+}
+
 TEST(ParseResultItems, OwningArrayOperations)
 {
     ParseResultItems items;

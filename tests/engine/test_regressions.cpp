@@ -34,7 +34,7 @@ TEST_F(RegressionTest, AFifoThatNobodyReadsIsRefusedAsExportTarget)
         FAIL() << "opening a FIFO without a reader as export target waits for one";
     }
     EXPECT_FALSE(opening.get());
-    EXPECT_EQ(OnlyError(), "Cannot write file.");
+    EXPECT_EQ(OnlyError(), "Cannot write file. (" + fifo + ")");
 
     // A FIFO that is being read takes the export.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

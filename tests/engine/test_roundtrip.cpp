@@ -98,6 +98,9 @@ TEST_F(RoundTripTest, ProgramsThatSurvive)
         {"intermediate code at an encoder start address", ProgramAt(encoderStart, {{10, "\x87\"a\""}, {20, "\x81 10"}})},
         {"at another start address with another length", ProgramAt(machineStart, {{10, "\x87"}}, Bytes({0xFF, 0xFF}))},
         {"bytes after the end-of-program marker", ProgramAt(encoderStart, {{10, "\x87"}}) + std::string(20, '\0')},
+        // The decoder lists what there is of a line the end of the file cuts off (and reports the cut), so its
+        // tokens come back.
+        {"a line that the end of the file cuts off", ProgramAt(encoderStart, {{10, "\x87"}, {20, "\x81"}}).substr(0, 14)},
         {"the end-of-program marker one byte short", ProgramAt(encoderStart, {{10, "\x87"}}).substr(0, 10)},
         {"Ascii text", "\r10 PRINT\"\x80\"\r20 GOTO 10\r"},
         {"UTF-8 text through both forms", "10 PRINT\"\xC3\xA9\xE2\x86\x91\"\n20 FOR I=1\n"},
@@ -113,7 +116,6 @@ TEST_F(RoundTripTest, ProgramsThatSurvive)
 
 TEST_F(RoundTripTest, TheFirstDifferenceOfEachKind)
 {
-    const std::string cutOff = ProgramAt(encoderStart, {{10, "\x87"}, {20, "\x81"}});
     std::string badLink = ProgramAt(encoderStart, {{10, "\x87"}, {20, "\x81"}});
     badLink[9] = 0x70;   // the second line's link field
     const DifferenceCase cases[] = {
@@ -128,8 +130,6 @@ TEST_F(RoundTripTest, TheFirstDifferenceOfEachKind)
         {"a header length that is not the program's at an encoder start address",
          ProgramAt(encoderStart, {{10, "\x87"}}, Bytes({0xFF, 0xFF})), RoundTripVia::AsciiText,
          RoundTripPart::LengthField, 0, 0, 0, Bytes({0xFF, 0xFF}), Bytes({0x00, 0x08})},
-        {"a line that the end of the file cuts off", cutOff.substr(0, cutOff.size() - 3), RoundTripVia::AsciiText,
-         RoundTripPart::Lines, 2, 20, 0, Bytes({0x00, 0x14}) + "\x81", ""},
         {"an Ascii listing with a lower-case name", "\r10 PRINT\"\x80\"\r20 a=1\r", RoundTripVia::IntermediateCode,
          RoundTripPart::Text, 2, 20, 4, "a=1", "A=1"},
         {"a UTF-8 character that Ascii text shows as another", "10 PRINT\"^\"\n", RoundTripVia::AsciiText,

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -175,20 +178,24 @@ TEST(CodeTableFiles, JunkNeverCrashes)
 
 TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
 {
+    const char* const placement = "\nPlease put on the file as same place as this application.";
     struct Case {
+        const char* name;
         bool writeChar;
         bool writeBasic;
         std::string charContent;
-        const char* message;
+        const char* reason;         // the first line, before the file's path
+        const char* table;          // the file the error names
+        bool withPlacement;
     };
     const Case cases[] = {
-        {false, false, "",
-         "Cannot open file. (char_code.dat)\nPlease put on the file as same place as this application."},
-        {true, false, kOneCharType,
-         "Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application."},
-        {true, true, "# no sections\n41,'A'\n[]\n", "The file defines no character type. (char_code.dat)"},
+        {"no character table", false, false, "", "File not found.", "char_code.dat", true},
+        {"no BASIC table", true, false, kOneCharType, "File not found.", "basic_code.dat", true},
+        {"no character type", true, true, "# no sections\n41,'A'\n[]\n", "The file defines no character type.",
+         "char_code.dat", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         testutil::TempDir dir;
         mkdir((dir.Path() + "data").c_str(), 0700);
         if (c.writeChar)
@@ -198,13 +205,59 @@ TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
         testutil::MessageCapture capture;
         Parse parser(dir.Path());
         EXPECT_FALSE(parser.Init());
-        ASSERT_EQ(1u, capture.Messages().size()) << c.message;
+        ASSERT_EQ(1u, capture.Messages().size());
         EXPECT_EQ("Error", capture.Messages()[0].caption);
-        EXPECT_EQ(c.message, capture.Messages()[0].message);
+        const std::string named = c.withPlacement ? dir.Path() + "data/" + c.table : c.table;
+        EXPECT_EQ(std::string(c.reason) + " (" + named + ")" + (c.withPlacement ? placement : ""),
+                  capture.Messages()[0].message);
         std::vector<std::string> basic;
         parser.GetBasicTypes(basic);
         EXPECT_TRUE(basic.empty()) << "the BASIC table is not loaded after a failure";
     }
+}
+
+// A table file that is no regular file is refused at once, saying why, instead of ending the program
+// (a folder), waiting forever (a FIFO) or filling the memory (an endless device).
+TEST(CodeTableFiles, OnlyRegularFilesAreReadAsTables)
+{
+    testutil::TempDir dir;
+    const std::string data = dir.Path() + "data/";
+    ASSERT_EQ(0, mkdir(data.c_str(), 0700));
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { ASSERT_EQ(0, mkdir(path.c_str(), 0700)); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); }},
+        {"an endless device", [](const std::string& path) { ASSERT_EQ(0, symlink("/dev/zero", path.c_str())); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = data + "char_code.dat";
+        c.make(path);
+        testutil::MessageCapture capture;
+        Parse parser(dir.Path());
+        EXPECT_FALSE(parser.Init());
+        ASSERT_EQ(1u, capture.Messages().size());
+        EXPECT_EQ("Not a regular file. (" + path + ")\nPlease put on the file as same place as this application.",
+                  capture.Messages()[0].message);
+        remove(path.c_str());
+    }
+}
+
+// A table folder the user chose is named instead of asking to put the file beside the application.
+TEST(CodeTableFiles, AChosenTableFolderIsNamedInTheError)
+{
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.Path() + "char_code.dat", kOneCharType);
+    testutil::MessageCapture capture;
+    Parse parser("");
+    parser.SetTableFolder(dir.Path(), true);
+    EXPECT_FALSE(parser.Init());
+    ASSERT_EQ(1u, capture.Messages().size());
+    EXPECT_EQ("File not found. (" + dir.Path() + "basic_code.dat)\nThe code tables are read from the chosen folder. (" +
+                  dir.Path() + ")",
+              capture.Messages()[0].message);
 }
 
 TEST(Parse, HexStrToBytes)

@@ -238,7 +238,7 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
 
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ("Error", Messages()[0].caption);
-    EXPECT_EQ(GetParam().message, Messages()[0].message);
+    EXPECT_EQ(std::string(GetParam().message) + " (" + refused + ")", Messages()[0].message);
     EXPECT_EQ("tokenar - " + PathName(first), Frame()->GetTitle());
     EXPECT_EQ(PathName(first), TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
@@ -258,7 +258,7 @@ TEST_P(RefusedFile, ADropClosesTheFileFirstAndLeavesTheWindowWithoutOne)
     Drop(TokenarPanel::ID_TEXT_INFO, {refused});
 
     ASSERT_EQ(1u, Messages().size()) << MessageList();
-    EXPECT_EQ(GetParam().message, Messages()[0].message);
+    EXPECT_EQ(std::string(GetParam().message) + " (" + refused + ")", Messages()[0].message);
     EXPECT_EQ("tokenar", Frame()->GetTitle());
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
     EXPECT_FALSE(Radio(TokenarPanel::ID_BINARY)->IsEnabled());
@@ -453,7 +453,7 @@ TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
                           return answer;
                       })));
         ASSERT_EQ(before + 1, Messages().size()) << t.target << "\n" << MessageList();
-        EXPECT_EQ(t.message, Messages().back().message) << t.target;
+        EXPECT_EQ(std::string(t.message) + " (" + t.target + ")", Messages().back().message) << t.target;
         EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text()) << t.target;
     }
     EXPECT_EQ(TokenisedProgram(), testutil::ReadFile(input));
@@ -588,10 +588,11 @@ TEST_F(WindowTest, EngineMessagesAppearInMessageBoxes)
 
     // The same box through the engine, as the program installs it.
     const PsErrPresenter capture = SetPsErrPresenter(PresentPsErr);
-    wxTEST_DIALOG(Frame()->OpenDataFile(PathName(files.File("missing.bas"))),
-                  (Answer<wxMessageDialog>([](wxMessageDialog* box) {
+    const std::string missing = files.File("missing.bas");
+    wxTEST_DIALOG(Frame()->OpenDataFile(PathName(missing)),
+                  (Answer<wxMessageDialog>([&missing](wxMessageDialog* box) {
                       EXPECT_EQ("Error", box->GetCaption());
-                      EXPECT_EQ("File not found.", box->GetMessage());
+                      EXPECT_EQ(PathName("File not found. (" + missing + ")"), box->GetMessage());
                       return static_cast<int>(wxID_OK);
                   })));
     SetPsErrPresenter(capture);

@@ -233,14 +233,12 @@ TEST(AppPath, IsTheFolderOfTheProgramPathAsGiven)
 struct MissingTableCase {
     const char* name;
     bool withCharTable;
-    const char* message;
+    const char* table;   // the file the message names, in the folder data of the application folder
 };
 
 const MissingTableCase missingTableCases[] = {
-    {"NoDataFolder", false,
-     "Cannot open file. (char_code.dat)\nPlease put on the file as same place as this application."},
-    {"NoBasicTable", true,
-     "Cannot open file. (basic_code.dat)\nPlease put on the file as same place as this application."},
+    {"NoDataFolder", false, "char_code.dat"},
+    {"NoBasicTable", true, "basic_code.dat"},
 };
 
 void PrintTo(const MissingTableCase& c, std::ostream* os)
@@ -260,7 +258,9 @@ TEST_P(MissingTable, StartFailsAfterOneMessageNamingTheFile)
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ(psErrTypeError, Messages()[0].type);
     EXPECT_EQ("Error", Messages()[0].caption);
-    EXPECT_EQ(GetParam().message, Messages()[0].message);
+    EXPECT_EQ("File not found. (" + appDir.File("data/") + GetParam().table +
+                  ")\nPlease put on the file as same place as this application.",
+              Messages()[0].message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingTable, testing::ValuesIn(missingTableCases),
@@ -354,7 +354,7 @@ TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)
     Frame()->OpenDataFile(PathName(files.File("missing.bas")));
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ("Erreur", Messages()[0].caption);
-    EXPECT_EQ("Fichier introuvable.", Messages()[0].message);
+    EXPECT_EQ("Fichier introuvable. (" + files.File("missing.bas") + ")", Messages()[0].message);
 }
 
 // The built program, copied into a folder of its own, so that its application folder (and with it data/ and

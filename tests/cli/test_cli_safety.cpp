@@ -1,0 +1,173 @@
+// tokenar-cli facing hostile input and careless use: a batch that would write one output twice, conversions
+// that stop, floods of problems, the memory running out, standard output, and control codes on a terminal.
+#include "cli_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace clitest;
+
+namespace {
+
+class CliSafety : public CliTest {};
+
+size_t CountLines(const std::string& text)
+{
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+bool IsEmptyFolder(const std::string& path)
+{
+    return std::filesystem::is_empty(path);
+}
+
+// Two inputs that map to one output name: the second is refused naming both, and the first one's output
+// stays; the others are still converted.
+TEST_F(CliSafety, ABatchNeverReplacesItsOwnOutputs)
+{
+    const std::string first = dir.Write("a/x.bas", "10 FOR\n");
+    const std::string second = dir.Write("b/x.bas", "20 GOTO 10\n");
+    const std::string text = dir.Write("a/y.txt", "30 PRINT\n");
+    const std::string program = dir.Write("a/y.bas", "40 REM\n");
+    dir.Write("out/.keep", "");
+    const std::string out = dir.File("out");
+    const CliResult result = Run({"export", first, second, text, program, "--to", "ascii", "-o", out});
+    EXPECT_EQ(result.status, 2);
+    const std::string taken = "Error: Another input of this run has been written to this file. (";
+    EXPECT_EQ(result.err, "==> " + first + " <==\n----- Complete. -----\n\n" +
+                              "==> " + second + " <==\n" + taken + out + "/x.bas: " + first + ", " + second + ")\n" +
+                              "==> " + text + " <==\n----- Complete. -----\n\n" +
+                              "==> " + program + " <==\n" + taken + out + "/y.bas: " + text + ", " + program + ")\n");
+    EXPECT_EQ(dir.Read("out/x.bas"), "\r10 FOR\r");
+    EXPECT_EQ(dir.Read("out/y.bas"), "\r30 PRINT\r");
+
+    // An output that existed before the run is replaced as usual.
+    const CliResult again = Run({"export", first, "--to", "ascii", "-o", out});
+    EXPECT_EQ(again.status, 0) << again.err;
+}
+
+// A conversion that stops after too many invalid characters or codes writes nothing and exits with 2; the
+// old target stays, and nothing reaches standard output.
+TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
+{
+    const std::string manyAcute = "10 PRINT \"" + std::string(101, '\xE9') + "\"\n20 END\n";   // Ascii text
+    const std::string manyCircles = Program({{10, std::string(21, '\x90')}});   // CIRCLE is known in "Ext" only
+    const struct {
+        const char* why;
+        std::string input;
+        std::vector<std::string> options;
+        std::string message;
+        std::string report;
+    } cases[] = {
+        {"writing UTF-8 text", manyAcute, {"--to", "utf8", "--char-type", "Plain"},
+         "Parse stopped. Too many invalid characters exist.", ""},
+        {"decoding intermediate code", manyCircles, {"--to", "ascii", "--basic-type", ""},
+         "Parse stopped. Too many invalid BASIC codes exist.",
+         "Linenumber:10 (Row:1 Col:21) [Binary->Ascii] Aborted converting because too many invalid BASIC code "
+         "exists."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string input = dir.Write("input", c.input);
+        const std::string target = dir.Write("target", "the old good file\n");
+        std::vector<std::string> args = {"export", input};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> toFile = args;
+        toFile.insert(toFile.end(), {"-o", target});
+        const CliResult file = Run(toFile);
+        EXPECT_EQ(file.status, 2);
+        EXPECT_EQ(file.err.rfind("Error: " + c.message + " (" + target + ")\n", 0), 0u) << file.err;
+        EXPECT_NE(file.err.find(c.report), std::string::npos) << file.err;
+        EXPECT_EQ(file.err.find("Complete"), std::string::npos) << file.err;
+        EXPECT_EQ(dir.Read("target"), "the old good file\n");
+
+        args.insert(args.end(), {"-o", "-"});
+        const CliResult dash = Run(args);
+        EXPECT_EQ(dash.status, 2);
+        EXPECT_EQ(dash.out, "");
+    }
+}
+
+// "-o -" writes from memory: no copy of the output is left in the temporary folder or anywhere else.
+TEST_F(CliSafety, StandardOutputLeavesNoFileBehind)
+{
+    const std::string input = dir.Write("prog.bas", "10 FOR\n");
+    dir.Write("tmp/.keep", "");
+    dir.Write("work/.keep", "");
+    std::filesystem::remove(dir.File("tmp/.keep"));
+    std::filesystem::remove(dir.File("work/.keep"));
+    RunOptions options;
+    options.tmpDir = dir.File("tmp");
+    options.workingDir = dir.File("work");
+    const CliResult result = Run({"export", input, "--to", "utf8", "-o", "-"}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "10 FOR\n");
+    EXPECT_TRUE(IsEmptyFolder(dir.File("tmp")));
+    EXPECT_TRUE(IsEmptyFolder(dir.File("work")));
+}
+
+// A file full of faults keeps the first 10,000 problems in the report and counts the rest in one line.
+TEST_F(CliSafety, AFloodOfProblemsIsCutToTheFirstTenThousand)
+{
+    std::string text;
+    for (int line = 0; line < 300; ++line)
+        text += std::to_string(line) + " " + std::string(100, '\xE9') + "\n";   // 100 invalid characters each
+    const std::string input = dir.Write("faults.bas", text);
+    const CliResult result = Run({"export", input, "--to", "bin", "-o", dir.File("faults.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(CountLines(result.err), 10000u + 4) << "heading, problems, count, closing line, empty line";
+    EXPECT_NE(result.err.find("\nMore problems, not listed: 20000\n-------------------------\n"), std::string::npos);
+    EXPECT_TRUE(dir.Exists("faults.bin"));
+}
+
+// Running out of memory ends with a message and status 2, never an abort, and writes no partial output.
+TEST_F(CliSafety, NotEnoughMemoryIsAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    std::string text;
+    for (int line = 0; text.size() < 15000000; ++line)
+        text += std::to_string(line) + " PRINT \"" + std::string(60, 'A') + "\"\n";
+    const std::string input = dir.Write("large.bas", text);
+    const std::string target = dir.Write("large.bin", "the old good file\n");
+    RunOptions limited;
+    limited.memoryLimit = 40u << 20;   // the tables load in less; the conversion needs about twice as much
+    const CliResult result = Run({"export", input, "--to", "bin", "-o", target}, limited);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("Error: Not enough memory."), std::string::npos) << result.err;
+    EXPECT_EQ(dir.Read("large.bin"), "the old good file\n");
+}
+
+// On a terminal, control codes in a listing or a file name are shown as visible placeholders; into a file
+// or a pipe the bytes pass unchanged.
+TEST_F(CliSafety, ControlCodesNeverReachATerminal)
+{
+    // Ascii text (it is no UTF-8) with ESC, BEL, DEL and the 8-bit CSI; shown as UTF-8 text, 0x9B is U+009B.
+    const std::string input = dir.Write("input.bas", "10 PRINT \"\x1B[2J\x07\x7F\x9B" "A\t\xE9\"\n");
+    RunOptions onTerminal;
+    onTerminal.terminal = true;
+    const CliResult shown = Run({"show", input}, onTerminal);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, "10 PRINT \"\xE2\x90\x9B[2J\xE2\x90\x87\xE2\x90\xA1<9B>A\t\xC3\xA9\"\n");
+    const CliResult piped = Run({"show", input});
+    EXPECT_EQ(piped.out, "10 PRINT \"\x1B[2J\x07\x7F\xC2\x9B" "A\t\xC3\xA9\"\n");
+
+    const std::string named = dir.Write("in/\x1B]0;title\x07.bas", "10 FOR\n");
+    dir.Write("out/.keep", "");
+    const CliResult batch =
+        Run({"export", named, dir.Write("in/b.bas", "20 FOR\n"), "--to", "bin", "-o", dir.File("out")}, onTerminal);
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_NE(batch.out.find("==> " + dir.File("in/\xE2\x90\x9B]0;title\xE2\x90\x87.bas") + " <==\n"),
+              std::string::npos)
+        << batch.out;
+    EXPECT_EQ(batch.out.find('\x1B'), std::string::npos);
+}
+
+}  // namespace
