@@ -43,6 +43,7 @@ enum enumPsErrLocation : int {
     psLocLoadBasicCodeTable = 1236,
     psLocStandardOutput = 2001,     // the command line: standard output cannot be written
     psLocOutputIsAnInput = 2002,    // the command line: an export would overwrite one of the input files
+    psLocDiskImage = 2003,          // the front ends: a disk image cannot be read or written
 };
 
 // Shows one message. The window installs a message box, the command line writes to standard error and

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,6 @@ using namespace clitest;
 namespace {
 
 class CliCheck : public CliTest {};
-
-// Each line of `text`.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST_F(CliCheck, OneLinePerFileAndTheWorstStatus)
 {
