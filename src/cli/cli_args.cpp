@@ -21,6 +21,9 @@ const char shortUsage[] =
     "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] [OUTPUT OPTIONS]\n"
     "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
     "       tokenar-cli [--data DIR] tables check\n"
+    "       tokenar-cli [--data DIR] ls     IMAGE\n"
+    "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
+    "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
     "       (info, show and export take --report json for a report in JSON)\n"
     "       tokenar-cli --help | --version\n"
     "Run 'tokenar-cli COMMAND --help' for the options of a command.\n";
@@ -269,12 +272,22 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     const ReadOptions exportReading(*exportCommand, false);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
+    exportCommand->add_flag("--replace", request.replace,
+                            "With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it");
     CLI::App* check = app.add_subcommand("check", "Prove that each FILE survives conversion to another form and back");
     check->add_option("FILE", request.files, "The input files")->required()->type_name("");
     const ReadOptions checkReading(*check, false);
     CLI::App* tables = app.add_subcommand("tables", "Work on the code tables");
     tables->require_subcommand(1);
     tables->add_subcommand("check", "List what the code tables hold that the program ignores or cannot use");
+    CLI::App* ls = app.add_subcommand("ls", "List the files of the disk image IMAGE");
+    ls->add_option("IMAGE", request.files, "The disk image")->required()->expected(1)->type_name("");
+    CLI::App* format = app.add_subcommand("format", "Make IMAGE a blank disk image");
+    format->add_option("IMAGE", request.files, "The disk image to make")->required()->expected(1)->type_name("");
+    format->add_option("--tracks", request.tracks, "The number of tracks (default: 35)")
+        ->type_name("35|40|80")
+        ->check(CLI::IsMember({35, 40, 80}).description(""));
+    format->add_flag("--replace", request.replace, "Format IMAGE anew when the file exists");
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);

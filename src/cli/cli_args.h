@@ -50,7 +50,8 @@ struct OutputOptions {
 };
 
 struct CliRequest {
-    std::string command;                    // "types", "info", "show", "export", "check" or "tables check"
+    std::string command;                    // "types", "info", "show", "export", "check", "tables check",
+                                            // "ls" or "format"
     std::optional<std::string> dataDir;     // the folder of the two code tables
     std::vector<std::string> files;
     std::vector<ReadAction> readActions;
@@ -58,6 +59,8 @@ struct CliRequest {
     std::string output;                     // a file, a folder, or "-" for standard output
     OutputOptions outputOptions;
     bool jsonReport = false;                // --report json
+    bool replace = false;                   // --replace: of a file in a disk image, or of format's image
+    int tracks = 35;                        // format --tracks
 };
 
 // Fills `request` from the arguments. Returns true when it is ready to run; otherwise `status` is the exit

@@ -2,6 +2,7 @@
 // the read options, and the message presenter of the command line.
 #include "cli_commands.h"
 
+#include "cli_disk.h"
 #include "cli_report.h"
 #include "install_paths.h"
 #include "utf8.h"
@@ -159,6 +160,8 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
         return ShowInput(session, request, report);
     if (request.command == "check")
         return CheckFiles(session, request, errors);
+    if (request.command == "ls")
+        return ListDiskImage(session, request.files.front());
     return ExportFiles(session, request, errors, report);
 }
 
@@ -238,7 +241,7 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
 
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
 {
-    if (!session.Open(path))
+    if (!OpenInputPath(session, path))
         return false;
     for (const ReadAction& action : actions)
         ApplyReadOption(session, action);
@@ -289,6 +292,8 @@ CliStatus RunRequest(const CliRequest& request)
     ErrorWatch errors;
     if (request.command == "tables check")
         return WorseStatus(CheckTableFiles(TableFolder(request.dataDir)), CheckStandardOutput());
+    if (request.command == "format")
+        return FormatDiskImage(request);
     const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
     if (!parser)
         return cliRefused;

@@ -2,6 +2,7 @@
 // the names the window's export dialog proposes, each converted as the window's export converts it.
 #include "cli_commands.h"
 
+#include "cli_disk.h"
 #include "cli_report.h"
 #include "fileio.h"
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,14 +19,15 @@
 namespace {
 
 // The input files by device and inode, gathered once, so that each output is checked against all of them
-// with one look-up: another spelling, a hard link or a symbolic link of an input is that input.
+// with one look-up: another spelling, a hard link or a symbolic link of an input is that input. A file of a
+// disk image counts as its image.
 class InputFiles {
 public:
     explicit InputFiles(const std::vector<std::string>& paths)
     {
         for (const std::string& path : paths) {
             struct stat status;
-            if (stat(path.c_str(), &status) == 0)
+            if (stat(HoldingFile(path).c_str(), &status) == 0)
                 ids.insert(IdOf(status));
         }
     }
@@ -74,12 +77,14 @@ private:
 struct ExportJob {
     Session& session;
     const CliRequest& request;
+    const std::vector<std::string>& files;   // the inputs, disk images expanded
     const ErrorWatch& errors;
     const InputFiles inputs;
     ExportForm form;
     std::string charType;   // of a UTF-8 export: the character type dialog's choice
     bool toStandardOutput;
     bool intoFolder;
+    std::optional<DiskPath> intoImage;
     JsonReport* report;     // null: the report text goes to standard error
     WrittenOutputs written;
 };
@@ -134,6 +139,13 @@ CliStatus ExportToFile(ExportJob& job, const std::string& input, const std::stri
     return status;
 }
 
+// The export's bytes in memory, and whether it was made without problems.
+bool ExportInMemory(const ExportJob& job, std::string& bytes)
+{
+    PsFileType type = job.session.ExportType(job.form, job.charType);
+    return job.session.Parser().ExportToMemory(type, bytes);
+}
+
 // The bytes of the export go straight to standard output; a failed write there is reported once, when the
 // run ends.
 CliStatus ExportToStandardOutput(const ExportJob& job)
@@ -143,13 +155,28 @@ CliStatus ExportToStandardOutput(const ExportJob& job)
         return cliRefused;
     }
     const unsigned errorsBefore = job.errors.Count();
-    PsFileType type = job.session.ExportType(job.form, job.charType);
     std::string bytes;
-    const bool clean = job.session.Parser().ExportToMemory(type, bytes);
+    const bool clean = ExportInMemory(job, bytes);
     const CliStatus status = Outcome(job, clean, errorsBefore);
     if (status != cliRefused)
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return status;
+}
+
+// The export stored as a file of a disk image, which is replaced once the new image is complete.
+CliStatus ExportToDiskImage(const ExportJob& job, const DiskPath& target)
+{
+    if (WritesIntoInputImage(target, job.files, job.request.replace)) {
+        ShowOutputIsAnInput(target.image);
+        return cliRefused;
+    }
+    const unsigned errorsBefore = job.errors.Count();
+    std::string bytes;
+    const bool clean = ExportInMemory(job, bytes);
+    if (job.errors.Count() == errorsBefore &&
+        !WriteIntoDiskImage(target, bytes, job.form == ExportForm::Ascii, job.request.replace))
+        return cliRefused;
+    return Outcome(job, clean, errorsBefore);
 }
 
 CliStatus ExportOne(ExportJob& job, const std::string& file)
@@ -160,9 +187,11 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
         throw UsageError("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
     if (job.toStandardOutput)
         return ExportToStandardOutput(job);
+    if (job.intoImage)
+        return ExportToDiskImage(job, *job.intoImage);
     const std::string& output = job.request.output;
     return ExportToFile(job, file,
-                        job.intoFolder ? InFolder(output, job.session.ProposedExportName(job.form)) : output);
+                        job.intoFolder ? InFolder(output, ProposedNameFor(job.session, file, job.form)) : output);
 }
 
 void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
@@ -182,15 +211,18 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
         options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
     const bool intoFolder = !toStandardOutput && IsFolder(request.output);
-    if (request.files.size() > 1 && !intoFolder)
-        throw UsageError("-o: several FILEs need -o to name an existing folder");
+    const ExpandedInputs inputs = ExpandDiskImages(request.files);
+    if ((inputs.files.size() > 1 || inputs.fromImage) && !intoFolder)
+        throw UsageError("-o: several FILEs or a disk image need -o to name an existing folder");
+    const std::optional<DiskPath> intoImage =
+        toStandardOutput || intoFolder ? std::nullopt : DiskImageTarget(request);
     ApplyOutputOptions(session.Settings(), options);
-    ExportJob job{session, request, errors, InputFiles(request.files), FormNamed(request.exportTo),
-                  charType, toStandardOutput, intoFolder, report, WrittenOutputs()};
+    ExportJob job{session, request, inputs.files, errors, InputFiles(inputs.files), FormNamed(request.exportTo),
+                  charType, toStandardOutput, intoFolder, intoImage, report, WrittenOutputs()};
 
-    const bool batch = request.files.size() > 1;
-    CliStatus worst = cliDone;
-    for (const std::string& file : request.files) {
+    const bool batch = inputs.files.size() > 1 || inputs.fromImage;
+    CliStatus worst = inputs.status;
+    for (const std::string& file : inputs.files) {
         if (batch && !report)
             std::cerr << "==> " << ForStream(std::cerr, file) << " <==\n";
         const JsonReport::Entry entry(report, session, file);

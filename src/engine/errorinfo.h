@@ -53,6 +53,7 @@ enum enumPsErrLocation : int {
     psLocOutputTaken = 2003,        // the command line: two inputs of a batch map to one output
     psLocNotEnoughMemory = 2004,    // an operation ran out of memory
     psLocExportAborted = 411,       // the export's conversion stopped; nothing was written
+    psLocDiskImage = 2005,          // the front ends: a disk image cannot be read or written
 };
 
 // Shows one message. The window installs a message box, the command line writes to standard error and

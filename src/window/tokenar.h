@@ -109,6 +109,7 @@ public:
         IDM_CONFIGURE = 9,
         IDM_RELOAD = 12,
         IDM_RECENT = 13,
+        IDM_EXPORT_DISK = 14,
     };
     // The fields of the status bar: a message, then what is open.
     enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
@@ -124,6 +125,10 @@ public:
     void OpenDroppedFile(const wxString& path);
     void CloseDataFile();
     void ExportFile(int kind);
+    // File > Export to disk image: the opened program stored as a file of an image the user chooses
+    // (tokenised when it is text, as Ascii text when it is tokenised); a name there is replaced when the
+    // user agrees, the opened file itself never (tokenar_disk.cpp).
+    void ExportToDiskImage();
     // The smallest size at which every control and a few lines of the listing show.
     void SetSmallestSize();
     // Shows in the status bar what is open: form, BASIC type, character type, lines and problems.
@@ -136,6 +141,7 @@ public:
     void OnReload(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnExportFile(wxCommandEvent& event);
+    void OnExportToDiskImage(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
 
@@ -147,6 +153,13 @@ public:
     std::vector<wxString> RecentFiles() const;
 
 private:
+    // Opens `path` in the session: a file, a file of a disk image named IMAGE,NAME.EXT, or, for a disk image
+    // (".dsk"), the file chosen from its list. The path opened, or empty when nothing was (tokenar_disk.cpp).
+    wxString OpenPath(const wxString& path);
+    wxString ChooseFromDiskImage(const wxString& imagePath);
+    // Stores the opened program as `name` in the image; the status bar's message about it.
+    wxString StoreInDiskImage(ExportForm form, const std::string& imagePath, const std::string& name);
+
     // Sets the status bar's field widths to their texts; the message takes the rest.
     void FitStatusFields();
     // The width of a status bar field that shows its whole text.

@@ -26,6 +26,7 @@ wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_ASCII, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::OnExportFile)
+    EVT_MENU(TokenarFrame::IDM_EXPORT_DISK, TokenarFrame::OnExportToDiskImage)
     EVT_MENU(TokenarFrame::IDM_CONFIGURE, TokenarFrame::OnConfigure)
     EVT_MENU_OPEN(TokenarFrame::OnMenuOpen)
 wxEND_EVENT_TABLE()
@@ -108,7 +109,8 @@ wxString OpenWildcard()
     wxString patterns;
     for (const char* extension : {"bin", "bas", "txt", "dat"})
         patterns << (patterns.empty() ? "" : ";") << CaseFreePattern(extension);
-    return _("Supported files (*.bin;*.bas;*.txt;*.dat)") + "|" + patterns + "|" + _("All files (*.*)") + "|*";
+    return _("Supported files (*.bin;*.bas;*.txt;*.dat)") + "|" + patterns + "|" + _("Disk images (*.dsk)") + "|" +
+           CaseFreePattern("dsk") + "|" + _("All files (*.*)") + "|*";
 }
 
 TokenarFileDialog::TokenarFileDialog(const wxString& message, const wxString& defaultDir,
@@ -149,6 +151,7 @@ TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size, Config& se
     exportMenu->Append(IDM_EXPORT_ASCII, _("&Ascii Text..."));
     exportMenu->Append(IDM_EXPORT_UTF8, _("&UTF-8 Text..."));
     fileMenu->Append(IDM_EXPORT, _("&Export to"), exportMenu);
+    fileMenu->Append(IDM_EXPORT_DISK, _("Export to &disk image..."));
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("E&xit") + "\tCtrl+Q");
     otherMenu->Append(IDM_CONFIGURE, _("&Configure..."));
@@ -243,19 +246,23 @@ void TokenarFrame::UpdateMenu()
     fileMenu->Enable(IDM_RECENT, recentFiles->GetCount() > 0);
     for (const auto& item : exportItems)
         fileMenu->Enable(item.menuId, open && session->CanExport(item.form));
+    fileMenu->Enable(IDM_EXPORT_DISK, open);
 }
 
 void TokenarFrame::OpenDataFile(const wxString& path)
 {
     dirPath = wxFileName(path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    if (!session || !session->Open(PathBytes(path)))
+    if (!session)
         return;
-    openedPath = path;
-    recentFiles->AddFileToHistory(path);
-    SetTitle(wxTheApp->GetAppName() + " - " + path);
+    const wxString opened = OpenPath(path);
+    if (opened.empty())
+        return;
+    openedPath = opened;
+    recentFiles->AddFileToHistory(opened);
+    SetTitle(wxTheApp->GetAppName() + " - " + opened);
     UpdateMenu();
     panel->ShowOpened();
-    panel->SetFileName(path);
+    panel->SetFileName(opened);
     SetStatusText(wxEmptyString, StatusMessage);
     panel->ShowDisplay();
 }

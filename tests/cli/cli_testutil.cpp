@@ -229,6 +229,15 @@ std::vector<std::string> CorpusFileNames()
     return names;
 }
 
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 CliTest::CliTest()
 {
     WriteTables(basicTable, charTable);

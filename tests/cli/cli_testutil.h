@@ -17,6 +17,9 @@ std::string Bytes(std::initializer_list<int> values);
 // Intermediate code: the header, one line per (line number, token bytes) with a non-zero link, the end marker.
 std::string Program(std::initializer_list<std::pair<int, std::string>> lines);
 
+// Each line of `text`, without its line feed.
+std::vector<std::string> Lines(const std::string& text);
+
 // The whole file; throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFile(const std::string& path);
 

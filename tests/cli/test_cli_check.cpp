@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,16 +22,6 @@ std::string NamingFile(const std::string& line, const std::string& path)
 
 
 class CliCheck : public CliTest {};
-
-// Each line of `text`.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST_F(CliCheck, OneLinePerFileAndTheWorstStatus)
 {

@@ -29,7 +29,7 @@ const wxString blockB = wxString::FromUTF8("\xE2\x96\x92");   // 80 in "Screen B
 
 const wxString openWildcard =
     "Supported files (*.bin;*.bas;*.txt;*.dat)|*.[bB][iI][nN];*.[bB][aA][sS];*.[tT][xX][tT];*.[dD][aA][tT]|"
-    "All files (*.*)|*";
+    "Disk images (*.dsk)|*.[dD][sS][kK]|All files (*.*)|*";
 const wxString asciiWildcard = "ASCII file (*.bas)|*.bas|All files (*.*)|*.*";
 const wxString utf8Wildcard = "TEXT file (*.txt)|*.txt|All files (*.*)|*.*";
 const wxString basicWildcard = "BASIC file (*.bin)|*.bin|All files (*.*)|*.*";
@@ -107,7 +107,7 @@ TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndClearsTheText)
     EXPECT_EQ("tokenar", Frame()->GetTitle());
     EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
     for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
-                   TokenarFrame::IDM_EXPORT_UTF8})
+                   TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK})
         EXPECT_FALSE(MenuEnabled(id)) << id;
     for (int id : {TokenarPanel::ID_BINARY, TokenarPanel::ID_ASCII, TokenarPanel::ID_UTF8}) {
         EXPECT_FALSE(Radio(id)->IsEnabled()) << id;
@@ -133,7 +133,7 @@ TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
                    static_cast<int>(TokenarFrame::IDM_CONFIGURE), static_cast<int>(TokenarFrame::IDM_ABOUT)})
         EXPECT_TRUE(MenuEnabled(id)) << id;
     for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
-                   TokenarFrame::IDM_EXPORT_UTF8})
+                   TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK})
         EXPECT_FALSE(MenuEnabled(id)) << id;
 
     wxMenuBar* bar = Frame()->GetMenuBar();
@@ -146,8 +146,8 @@ TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
     for (const wxMenuItem* item : fileItems)
         ids.push_back(item->GetId());
     EXPECT_EQ((std::vector<int>{TokenarFrame::IDM_OPEN, TokenarFrame::IDM_RECENT, TokenarFrame::IDM_RELOAD,
-                                TokenarFrame::IDM_CLOSE, wxID_SEPARATOR, TokenarFrame::IDM_EXPORT, wxID_SEPARATOR,
-                                wxID_EXIT}),
+                                TokenarFrame::IDM_CLOSE, wxID_SEPARATOR, TokenarFrame::IDM_EXPORT,
+                                TokenarFrame::IDM_EXPORT_DISK, wxID_SEPARATOR, wxID_EXIT}),
               ids);
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_RELOAD));
 
