@@ -159,9 +159,10 @@ CliStatus CheckStandardOutput()
 
 ErrorWatch::ErrorWatch() : echo(true)
 {
-    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
+    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string& caption,
+                                        const std::string& message) {
         if (echo)
-            std::cerr << "Error: " << message << "\n";
+            std::cerr << caption << ": " << message << "\n";
         messages.push_back(message);
     });
 }

@@ -133,6 +133,8 @@ CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options
     if (child == 0) {
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
             _exit(127);
+        for (const auto& variable : options.environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
         RedirectOrDie(outFile, O_WRONLY | O_CREAT | (options.appendStdout ? O_APPEND : O_TRUNC), STDOUT_FILENO);
         RedirectOrDie(errFile, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
         execv(argv[0], argv.data());

@@ -48,6 +48,7 @@ struct RunOptions {
     std::string workingDir;     // empty: the test's own
     std::string stdoutPath;     // empty: captured into CliResult::out
     bool appendStdout = false;  // open stdoutPath for appending instead of truncating it
+    std::vector<std::pair<std::string, std::string>> environment;   // variables set for the program only
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});
