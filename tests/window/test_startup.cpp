@@ -357,6 +357,32 @@ TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)
     EXPECT_EQ("Fichier introuvable.", Messages()[0].message);
 }
 
+// LANGUAGE=ja while it lives, as a Japanese user's session sets it; the variable is removed again at the end.
+struct JapaneseSession {
+    JapaneseSession() { wxSetEnv("LANGUAGE", "ja"); }
+    ~JapaneseSession() { wxUnsetEnv("LANGUAGE"); }
+};
+
+TEST_F(Catalogs, UnderLanguageJaTheWindowShowsTheBuiltJapaneseCatalog)
+{
+    const JapaneseSession session;
+    wxTranslations::Set(new wxTranslations);   // no language set: the environment's is taken
+    App().SetAppPath(PathName(std::string(TOKENAR_APP_DIR) + "tokenar"));   // finds bin/lang of the build
+    App().AddCatalogs();
+    ASSERT_TRUE(StartWindow());
+    const wxMenuBar* menus = Frame()->GetMenuBar();
+    EXPECT_EQ(wxString::FromUTF8("ファイル(&F)"), menus->GetMenuLabel(0));
+    EXPECT_EQ(wxString::FromUTF8("その他(&O)"), menus->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8("ヘルプ(&H)"), menus->GetMenuLabel(2));
+    EXPECT_EQ(wxString::FromUTF8("開く(&O)..."), menus->GetLabel(TokenarFrame::IDM_OPEN).BeforeFirst('\t'));
+
+    Frame()->OpenDataFile(PathName(files.File("missing.bas")));
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ(wxString::FromUTF8("エラー"), FromUtf8(Messages()[0].caption));
+    EXPECT_EQ(0u, FromUtf8(Messages()[0].message).find(wxString::FromUTF8("ファイルが見つかりません。")))
+        << Messages()[0].message;
+}
+
 // The built program, copied into a folder of its own, so that its application folder (and with it data/ and
 // tokenar.ini) is that folder: the program finds its folder from its real location, not from a link.
 class WindowProgram : public testing::Test {
