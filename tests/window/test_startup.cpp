@@ -394,12 +394,13 @@ protected:
                                wxEXEC_SYNC));
     }
 
-    // Starts the program in the background and returns at once; its exit status lands in status.txt.
-    void Start(const wxString& arguments)
+    // Starts the program in the background, with the variables `environment` ("NAME=value ...") set, and
+    // returns at once; its exit status lands in status.txt.
+    void Start(const wxString& arguments, const wxString& environment = "")
     {
         const wxString command = wxString::Format(
-            "cd '%s' && (timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
-            PathName(folder.Path()), arguments);
+            "cd '%s' && (%s timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
+            PathName(folder.Path()), environment, arguments);
         ASSERT_EQ(0, std::system(command.utf8_str().data()));
     }
 
@@ -445,6 +446,18 @@ TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWrit
     EXPECT_NE(0, status);
     EXPECT_NE(-1, status);
     EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini"))));
+}
+
+TEST_F(WindowProgram, UnderLanguageJaTheMissingTablesBoxIsJapanese)
+{
+    // The catalogs of the build beside the program, where it looks for them.
+    ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%slang' '%s'", TOKENAR_APP_DIR, PathName(folder.File("lang"))),
+                           wxEXEC_SYNC));
+    Start("", "LANGUAGE=ja LANG=C.UTF-8 LC_ALL=");
+    EXPECT_EQ(1, AnswerMessageBox("エラー"));
+    const int status = ExitStatus();
+    EXPECT_NE(0, status);
+    EXPECT_NE(-1, status);
 }
 
 TEST_F(WindowProgram, AnUnknownOptionOrASecondFileIsRejectedWithTheUsageTextBeforeAnyWindow)
