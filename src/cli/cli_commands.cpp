@@ -179,9 +179,10 @@ CliStatus CheckStandardOutput()
 
 ErrorWatch::ErrorWatch() : echo(true)
 {
-    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string&, const std::string& message) {
+    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string& caption,
+                                        const std::string& message) {
         if (echo)
-            std::cerr << "Error: " << ForStream(std::cerr, message) << "\n";
+            std::cerr << caption << ": " << ForStream(std::cerr, message) << "\n";
         messages.push_back(message);
     });
 }

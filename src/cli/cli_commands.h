@@ -15,7 +15,7 @@
 class JsonReport;
 
 // While it lives, every message the parser shows is kept and, unless switched off, goes to standard error
-// as "Error: " + message.
+// as caption + ": " + message, the caption ("Error") in the user's language like the message.
 class ErrorWatch {
 public:
     ErrorWatch();

@@ -190,6 +190,8 @@ CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options
     if (child == 0) {
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
             _exit(127);
+        for (const auto& variable : options.environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
         if (terminal) {
             terminal->BecomeOutputOfChild();
         } else {

@@ -56,6 +56,7 @@ struct RunOptions {
     bool terminal = false;
     std::string tmpDir;         // not empty: the TMPDIR of the program
     size_t memoryLimit = 0;     // not 0: the address space the program may use, in bytes
+    std::vector<std::pair<std::string, std::string>> environment;   // variables set for the program only
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});

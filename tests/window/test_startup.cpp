@@ -357,6 +357,32 @@ TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)
     EXPECT_EQ("Fichier introuvable. (" + files.File("missing.bas") + ")", Messages()[0].message);
 }
 
+// LANGUAGE=ja while it lives, as a Japanese user's session sets it; the variable is removed again at the end.
+struct JapaneseSession {
+    JapaneseSession() { wxSetEnv("LANGUAGE", "ja"); }
+    ~JapaneseSession() { wxUnsetEnv("LANGUAGE"); }
+};
+
+TEST_F(Catalogs, UnderLanguageJaTheWindowShowsTheBuiltJapaneseCatalog)
+{
+    const JapaneseSession session;
+    wxTranslations::Set(new wxTranslations);   // no language set: the environment's is taken
+    App().SetAppPath(PathName(std::string(TOKENAR_APP_DIR) + "tokenar"));   // finds bin/lang of the build
+    App().AddCatalogs();
+    ASSERT_TRUE(StartWindow());
+    const wxMenuBar* menus = Frame()->GetMenuBar();
+    EXPECT_EQ(wxString::FromUTF8("ファイル(&F)"), menus->GetMenuLabel(0));
+    EXPECT_EQ(wxString::FromUTF8("その他(&O)"), menus->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8("ヘルプ(&H)"), menus->GetMenuLabel(2));
+    EXPECT_EQ(wxString::FromUTF8("開く(&O)..."), menus->GetLabel(TokenarFrame::IDM_OPEN).BeforeFirst('\t'));
+
+    Frame()->OpenDataFile(PathName(files.File("missing.bas")));
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ(wxString::FromUTF8("エラー"), FromUtf8(Messages()[0].caption));
+    EXPECT_EQ(0u, FromUtf8(Messages()[0].message).find(wxString::FromUTF8("ファイルが見つかりません。")))
+        << Messages()[0].message;
+}
+
 // The built program, copied into a folder of its own, so that its application folder (and with it data/ and
 // tokenar.ini) is that folder: the program finds its folder from its real location, not from a link.
 class WindowProgram : public testing::Test {
@@ -368,12 +394,13 @@ protected:
                                wxEXEC_SYNC));
     }
 
-    // Starts the program in the background and returns at once; its exit status lands in status.txt.
-    void Start(const wxString& arguments)
+    // Starts the program in the background, with the variables `environment` ("NAME=value ...") set, and
+    // returns at once; its exit status lands in status.txt.
+    void Start(const wxString& arguments, const wxString& environment = "")
     {
         const wxString command = wxString::Format(
-            "cd '%s' && (timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
-            PathName(folder.Path()), arguments);
+            "cd '%s' && (%s timeout 60 ./tokenar %s >out.txt 2>err.txt; echo $? >status.txt) &",
+            PathName(folder.Path()), environment, arguments);
         ASSERT_EQ(0, std::system(command.utf8_str().data()));
     }
 
@@ -419,6 +446,18 @@ TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWrit
     EXPECT_NE(0, status);
     EXPECT_NE(-1, status);
     EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini"))));
+}
+
+TEST_F(WindowProgram, UnderLanguageJaTheMissingTablesBoxIsJapanese)
+{
+    // The catalogs of the build beside the program, where it looks for them.
+    ASSERT_EQ(0, wxExecute(wxString::Format("ln -s '%slang' '%s'", TOKENAR_APP_DIR, PathName(folder.File("lang"))),
+                           wxEXEC_SYNC));
+    Start("", "LANGUAGE=ja LANG=C.UTF-8 LC_ALL=");
+    EXPECT_EQ(1, AnswerMessageBox("エラー"));
+    const int status = ExitStatus();
+    EXPECT_NE(0, status);
+    EXPECT_NE(-1, status);
 }
 
 TEST_F(WindowProgram, AnUnknownOptionOrASecondFileIsRejectedWithTheUsageTextBeforeAnyWindow)
