@@ -42,7 +42,7 @@ TEST_F(WindowTest, OpeningADiskImageListsItsProgramsFirstAndOpensTheChosenOne)
                   (Answer<wxFileDialog>([&image](wxFileDialog* dialog) { return Choose(dialog, PathName(image)); })),
                   (Answer<wxSingleChoiceDialog>([&offered](wxSingleChoiceDialog* dialog) {
                       for (wxWindow* child : dialog->GetChildren()) {
-                          if (const auto* list = wxDynamicCast(child, wxListBox))
+                          if (const auto* list = dynamic_cast<const wxListBox*>(child))
                               offered = list->GetStrings();
                       }
                       dialog->SetSelection(0);
