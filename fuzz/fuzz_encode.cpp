@@ -8,6 +8,7 @@
 
 namespace {
 
+// The header as the decoder reads it: its first byte marks intermediate code; bytes 1 and 2 hold the length.
 const std::string Header("\xFF\xFF\xFF", 3);
 const std::string EndMarker("\0\0", 2);
 const size_t LineOverhead = 5;   // link field, line number and terminator
@@ -66,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PsFileType type;
         type.SetBasicType(basicType);
         const std::string encoded = Encode(parser, type, asciiLines);
-        Require(encoded.size() >= Header.size() + EndMarker.size() && encoded.compare(0, 3, Header) == 0 &&
+        Require(encoded.size() >= Header.size() + EndMarker.size() && encoded[0] == Header[0] &&
                     encoded.compare(encoded.size() - 2, 2, EndMarker) == 0,
                 "encoded code has the header and the end-of-program marker");
+        const size_t length = static_cast<unsigned char>(encoded[1]) * 256 + static_cast<unsigned char>(encoded[2]);
+        Require(length == std::min<size_t>(encoded.size() - Header.size(), 0xFFFF),
+                "the header holds the program's length, or FFFF when it does not fit");
         const size_t frame = Header.size() + EndMarker.size();
         Require(encoded.size() >= frame + LineOverhead * programLines &&
                     encoded.size() <= frame + (LineOverhead + MaxTokens) * programLines,
