@@ -144,7 +144,8 @@ void ParseResult::Add(long row, long column, long lineNumber, const std::string&
 
 void ParseResult::Add(const ParseResultItem& item)
 {
-    if (items.GetCount() < MaxKept)
+    // The record of a conversion that stopped is always kept: it says why the rest of the program is missing.
+    if (items.GetCount() < MaxKept || IsAbortingPrErrCode(item.code))
         items.Add(item);
     else
         ++dropped;

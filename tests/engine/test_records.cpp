@@ -219,6 +219,12 @@ TEST(ParseResult, KeepsTheFirstProblemsAndCountsTheRest)
     EXPECT_EQ(static_cast<long>(ParseResult::MaxKept), result.Item(ParseResult::MaxKept - 1).row)
         << "the first ones are kept";
 
+    ParseResult stopped = result;
+    stopped.Add(static_cast<long>(total) + 1, 0, 10, "Ascii->UTF8", prErrTooManyCannotConvUtf8);
+    ASSERT_EQ(ParseResult::MaxKept + 1, stopped.GetCount()) << "the record of a stop is kept beyond the limit";
+    EXPECT_EQ(prErrTooManyCannotConvUtf8, stopped.Item(stopped.GetCount() - 1).code);
+    EXPECT_EQ(3u, stopped.GetDroppedCount());
+
     ParseResult gathered;
     gathered.Add(1, 0, 10, "Binary->Ascii", prErrInvalidBasicCode);
     gathered.Append(result);
