@@ -1,6 +1,6 @@
-// The in-memory code table and its lookups. Each section indexes its items by what a match must begin
-// with (first code bytes, first UTF-8 byte, first character), so a lookup only examines items that can
-// match, while the selection rule still sees them in section order.
+// The in-memory code table and its lookups. Each section files its items in tries by what a match is made
+// of (code bytes, UTF-8 bytes, Ascii text), so a lookup takes one step per byte of its longest match, and the
+// first item in section order still wins among matches of equal length.
 #include "maptable.h"
 
 #include <algorithm>
@@ -100,17 +100,88 @@ bool CodeMapItem::FindAttr(const std::string& word) const
 
 // --- CodeMapSection ---
 
-// One filing per kind of lookup. One-byte codes are filed by their byte, longer codes by their first two
-// bytes: a longer match always beats a one-byte one, so a lookup asks the longer codes first and the
-// one-byte codes only when none matched.
+// A trie over byte strings: the item of the longest key that a text begins with, found in one step per byte.
+// A node holds the edges of a range of byte values, so that the few bytes that follow a prefix cost little.
+class CodeMapSection::Trie {
+public:
+    // Files `item` under `key`; a key filed before keeps its first item.
+    void Add(const unsigned char* key, size_t length, CodeMapItem* item)
+    {
+        size_t node = 0;
+        for (size_t i = 0; i + 1 < length; ++i) {
+            if (EdgeOf(node, key[i]).next == NoNode) {
+                const int added = static_cast<int>(nodes.size());
+                nodes.emplace_back();
+                EdgeOf(node, key[i]).next = added;
+            }
+            node = static_cast<size_t>(EdgeOf(node, key[i]).next);
+        }
+        Edge& last = EdgeOf(node, key[length - 1]);
+        if (!last.item)
+            last.item = item;
+    }
+
+    // The item of the longest key that the `length` bytes of `data` begin with, or null.
+    CodeMapItem* Longest(const unsigned char* data, size_t length) const
+    {
+        CodeMapItem* best = nullptr;
+        size_t node = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const Node& at = nodes[node];
+            const size_t slot = static_cast<size_t>(data[i]) - at.first;
+            if (data[i] < at.first || slot >= at.edges.size())
+                break;
+            const Edge& edge = at.edges[slot];
+            if (edge.item)
+                best = edge.item;
+            if (edge.next == NoNode)
+                break;
+            node = static_cast<size_t>(edge.next);
+        }
+        return best;
+    }
+
+private:
+    static const int NoNode = -1;
+    struct Edge {
+        int next = NoNode;             // the node of the longer keys
+        CodeMapItem* item = nullptr;   // the item whose key ends with this byte
+    };
+    struct Node {
+        unsigned char first = 0;   // the byte of edges[0]
+        std::vector<Edge> edges;
+    };
+
+    // The edge of byte `b` at `node`, the node's range widened to take it.
+    Edge& EdgeOf(size_t node, unsigned char b)
+    {
+        Node& at = nodes[node];
+        if (at.edges.empty()) {
+            at.first = b;
+            at.edges.resize(1);
+        } else if (b < at.first) {
+            at.edges.insert(at.edges.begin(), at.first - b, Edge());
+            at.first = b;
+        } else if (b - at.first >= static_cast<int>(at.edges.size())) {
+            at.edges.resize(static_cast<size_t>(b - at.first) + 1);
+        }
+        return at.edges[b - at.first];
+    }
+
+    std::vector<Node> nodes = std::vector<Node>(1);
+};
+
 struct CodeMapSection::Index {
-    Filing oneByteCodes;
-    Filing longerCodes;
-    Filing byFirstUtf8Byte;
-    Filing byFirstChar;        // by the first byte of the Ascii text
-    Filing byFirstUpperChar;   // by the first byte of the upper-case Ascii text
     std::bitset<256> codeStarts;     // first bytes of any code
-    std::bitset<256> longerStarts;   // first bytes of the longer codes
+    std::bitset<256> longerStarts;   // first bytes of the codes longer than one byte
+    // The tries made so far, one per key and attribute filter; a program's lookups use three or four.
+    struct Filtered {
+        Key key;
+        std::string attr;
+        bool flag;
+        std::unique_ptr<Trie> trie;
+    };
+    std::vector<Filtered> tries;
 };
 
 CodeMapSection::CodeMapSection(const std::string& n) : name(n) {}
@@ -139,34 +210,60 @@ const CodeMapSection::Index& CodeMapSection::Indexed() const
     if (index)
         return *index;
     index = std::make_unique<Index>();
-    for (const auto& owned : items) {
-        CodeMapItem* item = owned.get();
-        // An item without a code (a bad code field in the table file) is unreachable: found by its text it
-        // would turn a character or keyword into nothing.
+    for (const auto& item : items) {
         if (item->codeLen == 0)
             continue;
         index->codeStarts.set(item->code[0]);
-        if (item->codeLen == 1) {
-            index->oneByteCodes.push_back({item->code[0], item});
-        } else {
+        if (item->codeLen > 1)
             index->longerStarts.set(item->code[0]);
-            index->longerCodes.push_back({static_cast<unsigned>(item->code[0] << 8 | item->code[1]), item});
-        }
-        if (item->utf8Len > 0)
-            index->byFirstUtf8Byte.push_back({static_cast<unsigned char>(item->utf8[0]), item});
-        if (!item->ascii.empty()) {
-            index->byFirstChar.push_back({static_cast<unsigned char>(item->ascii[0]), item});
-            index->byFirstUpperChar.push_back({static_cast<unsigned char>(item->upperAscii[0]), item});
-        }
-    }
-    // A stable sort keeps the items of one key in section order, which the selection rule depends on.
-    for (Filing* filing : {&index->oneByteCodes, &index->longerCodes, &index->byFirstUtf8Byte, &index->byFirstChar,
-                           &index->byFirstUpperChar}) {
-        std::stable_sort(filing->begin(), filing->end(),
-                         [](const Filed& a, const Filed& b) { return a.key < b.key; });
-        filing->shrink_to_fit();
     }
     return *index;
+}
+
+namespace {
+
+// The bytes an item is filed under for a kind of lookup; empty when that lookup cannot find it. An item
+// without a code (a bad code field in the table file) is unreachable: found by its text it would turn a
+// character or keyword into nothing.
+template <typename Key>
+std::string KeyOf(const CodeMapItem& item, Key key)
+{
+    if (item.codeLen == 0)
+        return std::string();
+    switch (key) {
+    case Key::Code:
+        return std::string(reinterpret_cast<const char*>(item.code.data()), item.codeLen);
+    case Key::Utf8:
+        return item.utf8;
+    case Key::Ascii:
+        return item.ascii;
+    case Key::UpperAscii:
+        return item.upperAscii;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+const CodeMapSection::Trie& CodeMapSection::TrieFor(Key key, const std::string& attr, bool flag) const
+{
+    Indexed();
+    Index& filed = *index;
+    // Without a filter every item passes, whatever the flag says.
+    flag = flag || attr.empty();
+    for (const Index::Filtered& made : filed.tries)
+        if (made.key == key && made.flag == flag && made.attr == attr)
+            return *made.trie;
+    auto trie = std::make_unique<Trie>();
+    for (const auto& item : items) {
+        if (!attr.empty() && item->FindAttr(attr) != flag)
+            continue;
+        const std::string bytes = KeyOf(*item, key);
+        if (!bytes.empty())
+            trie->Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), item.get());
+    }
+    filed.tries.push_back({key, attr, flag, std::move(trie)});
+    return *filed.tries.back().trie;
 }
 
 bool CodeMapSection::MayStartCode(unsigned char first) const
@@ -179,43 +276,13 @@ bool CodeMapSection::MayStartLongerCode(unsigned char first) const
     return !items.empty() && Indexed().longerStarts[first];
 }
 
-CodeMapSection::Candidates CodeMapSection::FiledUnder(const Filing& filing, unsigned key)
-{
-    const auto range = std::equal_range(filing.begin(), filing.end(), Filed{key, nullptr},
-                                        [](const Filed& a, const Filed& b) { return a.key < b.key; });
-    return {filing.data() + (range.first - filing.begin()), filing.data() + (range.second - filing.begin())};
-}
-
-template <typename MatchLength>
-CodeMapItem* CodeMapSection::SelectBest(Candidates candidates, const std::string& attr, bool flag,
-                                        MatchLength matchLength) const
-{
-    CodeMapItem* best = nullptr;
-    size_t bestLength = 0;
-    for (const Filed* filed = candidates.first; filed != candidates.last; ++filed) {
-        CodeMapItem* item = filed->item;
-        const size_t length = matchLength(*item);
-        if (length <= bestLength)
-            continue;
-        if (!attr.empty() && item->FindAttr(attr) != flag)
-            continue;
-        best = item;
-        bestLength = length;
-    }
-    return best;
-}
-
+// Each lookup takes the longest match; of matches of equal length, the first in section order that passes
+// the attribute filter (the trie keeps the first item filed under a key).
 CodeMapItem* CodeMapSection::FindByCode(const unsigned char* data, const std::string& attr, bool flag) const
 {
     if (!MayStartCode(data[0]))
         return nullptr;
-    const Index& filed = Indexed();
-    const auto matchLength = [data](const CodeMapItem& item) { return item.CmpCode(data); };
-    if (filed.longerStarts[data[0]])
-        if (CodeMapItem* item =
-                SelectBest(FiledUnder(filed.longerCodes, data[0] << 8 | data[1]), attr, flag, matchLength))
-            return item;
-    return SelectBest(FiledUnder(filed.oneByteCodes, data[0]), attr, flag, matchLength);
+    return TrieFor(Key::Code, attr, flag).Longest(data, CodeMapItem::MaxCodeLength);
 }
 
 CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, const std::string& attr, bool flag) const
@@ -228,8 +295,7 @@ CodeMapItem* CodeMapSection::FindByBytes(const unsigned char* data, size_t len, 
 {
     if (len == 0 || items.empty())
         return nullptr;
-    return SelectBest(FiledUnder(Indexed().byFirstUtf8Byte, data[0]), attr, flag,
-                      [data, len](const CodeMapItem& item) { return item.FindBytes(data, len); });
+    return TrieFor(Key::Utf8, attr, flag).Longest(data, len);
 }
 
 CodeMapItem* CodeMapSection::FindByStr(const std::string& s, bool ignoreCase, const std::string& attr,
@@ -243,11 +309,8 @@ CodeMapItem* CodeMapSection::FindByStrAt(const std::string& s, size_t pos, bool 
 {
     if (pos >= s.length() || items.empty())
         return nullptr;
-    const Index& filed = Indexed();
-    return SelectBest(FiledUnder(ignoreCase ? filed.byFirstUpperChar : filed.byFirstChar,
-                                 static_cast<unsigned char>(s[pos])),
-                      attr, flag,
-                      [&s, pos, ignoreCase](const CodeMapItem& item) { return item.FindStrAt(s, pos, ignoreCase); });
+    return TrieFor(ignoreCase ? Key::UpperAscii : Key::Ascii, attr, flag)
+        .Longest(reinterpret_cast<const unsigned char*>(s.data()) + pos, s.length() - pos);
 }
 
 // --- CodeMapTable ---

@@ -71,32 +71,21 @@ public:
     const std::string& GetName() const { return name; }
 
 private:
-    // Items filed under what a match must begin with; the items of one key in section order.
-    struct Filed {
-        unsigned key;
-        CodeMapItem* item;
-    };
-    using Filing = std::vector<Filed>;
-    struct Candidates {
-        const Filed* first;
-        const Filed* last;
-    };
-
-    // Longest match wins, the first of equal length; the attribute filter applies when attr is not empty.
-    template <typename MatchLength>
-    CodeMapItem* SelectBest(Candidates candidates, const std::string& attr, bool flag,
-                            MatchLength matchLength) const;
+    // What a lookup matches its text against: the code, the UTF-8 bytes, the Ascii text or its upper-case form.
+    enum class Key { Code, Utf8, Ascii, UpperAscii };
+    class Trie;
     struct Index;
-    // The items of `filing` filed under `key`.
-    static Candidates FiledUnder(const Filing& filing, unsigned key);
     // The index, made now when items were added since it was last made.
     const Index& Indexed() const;
+    // The trie of the items that pass the attribute filter, keyed by `key`; made at its first use.
+    const Trie& TrieFor(Key key, const std::string& attr, bool flag) const;
 
     std::string name;
     std::vector<std::unique_ptr<CodeMapItem>> items;
-    // Items by what a match must begin with, so that a lookup only looks at items that can match. It is made
-    // at the first lookup after items were added, so that loading a table costs one pass over its items, and
-    // its size follows the number of items, so that a table of many small sections stays small.
+    // Tries of the items by what a match must begin with, so that a lookup takes one step per byte of its
+    // match. They are made at the first lookup after items were added, so that loading a table costs one
+    // pass over its items, and their size follows the number of items, so that a table of many small
+    // sections stays small.
     mutable std::unique_ptr<Index> index;
 };
 

@@ -62,11 +62,17 @@ public:
 
 private:
     void SetUpper(const std::string& text);
+    // Encodes what begins at `pos`: a run of characters stored as they stand, or one character.
+    void EncodeNext();
+    // The end of the run from `pos` that is stored as it stands, or `pos` when there is none.
+    size_t RunEnd();
     void EncodeCharacter(unsigned char c);
     bool EncodeKeyword();
     // Records a keyword of another BASIC type that begins where this type starts a name.
     void CheckOtherTypesKeyword();
     void AppendByte(unsigned char b);
+    // Appends the characters of `source` from `pos` up to `end`, and moves `pos` there.
+    void AppendRun(const std::string& source, size_t end);
     void Record(long column, enumPrErrCode code, const std::string& detail = std::string());
 
     const KeywordSections& sections;
@@ -78,6 +84,7 @@ private:
     // State of the line being encoded.
     long row = 0;
     long lineNumber = 0;
+    const std::string* text = nullptr;
     std::string upper;   // the line with ASCII letters in upper case, for the keyword look-up
     size_t pos = 0;      // character index in the line
     std::string tokens;
@@ -88,28 +95,29 @@ private:
     bool addressesOverflowed = false;   // recorded once per run
 };
 
-void LineEncoder::Encode(const std::string& text, int lineRow, int& lineAddr, std::string& out)
+void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, std::string& out)
 {
-    if (text.empty())
+    if (line.empty())
         return;
     row = lineRow;
+    text = &line;
     // GetLineNumber leaves `start` alone when the line begins with no number: then all of it is program text.
-    const unsigned long noNumber = text.length() + 1;
+    const unsigned long noNumber = line.length() + 1;
     unsigned long start = noNumber;
-    lineNumber = Parse::GetLineNumber(text, &start);
+    lineNumber = Parse::GetLineNumber(line, &start);
     if (start == noNumber) {
         start = 0;
         Record(0, prErrNoLineNumber);
     }
     if (lineNumber < 0 || lineNumber > intermediate::MaxLineNumber)
         Record(0, prErrLineNumberRange);
-    SetUpper(text);
+    SetUpper(line);
     tokens.clear();
     cut = false;
     modes = LineModes();
     nameLength = 0;
-    for (pos = start; pos < text.length();)
-        EncodeCharacter(static_cast<unsigned char>(text[pos]));
+    for (pos = start; pos < line.length();)
+        EncodeNext();
 
     lineAddr += static_cast<int>(tokens.size() + intermediate::LineOverhead);
     // A link beyond the address space wraps; read back, a link of 0 would end the program there.
@@ -131,6 +139,50 @@ void LineEncoder::SetUpper(const std::string& text)
     upper = text;
     for (char& c : upper)
         c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+}
+
+void LineEncoder::EncodeNext()
+{
+    const size_t end = RunEnd();
+    if (end > pos)
+        AppendRun(modes.Plain() || modes.verbatim ? *text : upper, end);
+    else
+        EncodeCharacter(static_cast<unsigned char>((*text)[pos]));
+}
+
+// Runs are what EncodeCharacter would store byte for byte one at a time: the rest of a remark or of a DATA
+// line; a string constant up to its closing quote; verbatim text up to a ':' outside a string constant;
+// the letters and digits that continue a name (taken in upper case); characters that begin no keyword.
+size_t LineEncoder::RunEnd()
+{
+    const std::string& line = *text;
+    size_t end = pos;
+    if (modes.data || modes.comment)
+        return line.length();
+    if (modes.verbatim) {
+        for (; end < line.length(); ++end) {
+            const char c = line[end];
+            if (c == intermediate::QuoteByte)
+                modes.quote = !modes.quote;
+            else if (c == intermediate::ColonByte && !modes.quote)
+                break;
+        }
+        return end;
+    }
+    if (modes.quote)
+        return std::min(line.find(intermediate::QuoteByte, pos), line.length());
+    if (nameLength > 0) {
+        const size_t room = static_cast<size_t>(MaxNameTail + 1 - std::min(nameLength, MaxNameTail + 1));
+        while (end < line.length() && end - pos < room &&
+               (IsAsciiLetter(line[end]) || IsAsciiDigit(line[end])))
+            ++end;
+        nameLength += static_cast<int>(end - pos);
+        return end;
+    }
+    while (end < line.length() && sections.IsPlainCharacter(line[end]) && !sections.MayStartKeyword(line[end]) &&
+           !IsAsciiLetter(line[end]))
+        ++end;
+    return end;
 }
 
 void LineEncoder::EncodeCharacter(unsigned char c)
@@ -201,6 +253,18 @@ void LineEncoder::CheckOtherTypesKeyword()
             return;
         }
     }
+}
+
+void LineEncoder::AppendRun(const std::string& source, size_t end)
+{
+    const size_t room = LineBufferSize - std::min(tokens.size(), LineBufferSize);
+    const size_t length = end - pos;
+    tokens.append(source, pos, std::min(length, room));
+    if (length > room && !cut) {
+        cut = true;
+        Record(static_cast<long>(pos + room), prErrLineTooLong);
+    }
+    pos = end;
 }
 
 void LineEncoder::AppendByte(unsigned char b)
