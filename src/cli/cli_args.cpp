@@ -13,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -239,6 +240,25 @@ std::string ExplainRefusal(const CLI::App& app, int argc, char** argv, const std
     return refusal;
 }
 
+// CLI11's help with the column of option names filled to the width a terminal shows rather than to a count of
+// bytes, so that translated labels in wide characters keep the descriptions in line.
+class AlignedHelp : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* option, bool positional) const override
+    {
+        const std::string name = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const size_t shown = DisplayWidth(name);
+        const std::string column(get_column_width(), ' ');
+        std::string line = name + std::string(shown < column.size() ? column.size() - shown : 0, ' ');
+        const std::string description = make_option_desc(option);
+        if (!description.empty() && shown >= column.size())
+            line += "\n" + column;
+        for (char c : description)
+            line += c == '\n' ? "\n" + column : std::string(1, c);
+        return line + "\n";
+    }
+};
+
 // What CLI11 composes in English: the labels of its help and the shapes of its refusals.
 const char* const helpLabels[] = {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("Positionals"), N_("REQUIRED")};
 const char* const refusalShapes[] = {
@@ -266,8 +286,10 @@ std::string TranslatedRefusal(const std::string& refusal)
 // descriptions of --help and --version. Commands made later take them over.
 void TranslateHelp(CLI::App& app)
 {
+    const auto help = std::make_shared<AlignedHelp>();
     for (const char* label : helpLabels)
-        app.get_formatter()->label(label, _(label));
+        help->label(label, _(label));
+    app.formatter(help);
     app.group(_("Subcommands"));
     app.option_defaults()->group(_("Options"));
     app.set_help_flag("-h,--help", _("Print this help message and exit"));

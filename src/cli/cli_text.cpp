@@ -2,6 +2,11 @@
 // same shape.
 #include "cli_text.h"
 
+#include "utf8.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const std::string placeholder = "%s";
@@ -17,6 +22,20 @@ std::vector<std::string> Pieces(const std::string& pattern)
     }
     pieces.push_back(pattern.substr(start));
     return pieces;
+}
+
+// The blocks of characters that a terminal shows two columns wide: Hangul Jamo, the CJK symbols, kana,
+// ideographs and Hangul syllables, the compatibility and full-width forms.
+const std::pair<char32_t, char32_t> wideBlocks[] = {
+    {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+bool IsWide(char32_t c)
+{
+    return std::any_of(std::begin(wideBlocks), std::end(wideBlocks),
+                       [c](const auto& block) { return c >= block.first && c <= block.second; });
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix)
@@ -56,4 +75,18 @@ std::optional<std::vector<std::string>> ValuesOf(const std::string& pattern, con
     if (at != text.size())
         return std::nullopt;
     return values;
+}
+
+size_t DisplayWidth(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    size_t width = 0;
+    while (p < end) {
+        const size_t length = *p < 0x80 ? 1 : Utf8SequenceLength(p, end);
+        // A byte that begins no character takes a column, as a terminal shows it as one replacement sign.
+        width += length > 1 && IsWide(DecodeUtf8(p, length)) ? 2 : 1;
+        p += length == 0 ? 1 : length;
+    }
+    return width;
 }

@@ -13,3 +13,7 @@ std::string FillIn(const std::string& pattern, const std::vector<std::string>& v
 // to the first place where the rest of the pattern's words follow, the last to the pattern's end. Nothing when
 // `text` has another shape.
 std::optional<std::vector<std::string>> ValuesOf(const std::string& pattern, const std::string& text);
+
+// The columns that `text` (UTF-8) takes on a terminal: two for each wide character of the East Asian scripts,
+// one for any other character.
+size_t DisplayWidth(const std::string& text);
