@@ -20,10 +20,12 @@ namespace {
 // The commands with their arguments, written to standard error with each usage error.
 std::string ShortUsage()
 {
+    // TRANSLATORS: the command lines stay as they are, lined up under the first one behind "Usage: ".
     return _("Usage: tokenar-cli [--data DIR] types\n"
              "       tokenar-cli [--data DIR] info   FILE [READ OPTIONS]\n"
              "       tokenar-cli [--data DIR] show   FILE [READ OPTIONS] [--display-type NAME]\n"
-             "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] [OUTPUT OPTIONS]\n"
+             "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] "
+             "[OUTPUT OPTIONS]\n"
              "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
              "       tokenar-cli [--data DIR] tables check\n"
              "       tokenar-cli [--data DIR] ls     IMAGE\n"

@@ -73,7 +73,8 @@ TEST_F(CliTranslation, OwnTextsComeInTheLanguageOfTheEnvironment)
         // The descriptions begin in the same column whether the label before them is wide or not.
         {"a command's help", {"info", "--help"}, 0, false,
          "使い方: tokenar-cli info [オプション] FILE\n\n引数:\n  FILE 必須                   入力ファイル\n",
-         "Usage: tokenar-cli info [OPTIONS] FILE\n\nPositionals:\n  FILE REQUIRED               The input file\n"},
+         "Usage: tokenar-cli info [OPTIONS] FILE\n\nPositionals:\n"
+         "  FILE REQUIRED               The input file\n"},
         {"check's verdict", {"check", text}, 1, false,
          text + ": 中間コード経由で相違: 行番号 20 (2 行目)、4 桁目: 期待値 62、実際 42\n",
          text + ": differs through intermediate code: line 20 (row 2), column 4: expected 62, found 42\n"},
