@@ -2,7 +2,9 @@
 // the checks of option values that need no code table.
 #include "cli_args.h"
 
+#include "cli_text.h"
 #include "parse.h"
+#include "translate.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,22 +13,28 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 
 namespace {
 
-const char shortUsage[] =
-    "Usage: tokenar-cli [--data DIR] types\n"
-    "       tokenar-cli [--data DIR] info   FILE [READ OPTIONS]\n"
-    "       tokenar-cli [--data DIR] show   FILE [READ OPTIONS] [--display-type NAME]\n"
-    "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] [OUTPUT OPTIONS]\n"
-    "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
-    "       tokenar-cli [--data DIR] tables check\n"
-    "       tokenar-cli [--data DIR] ls     IMAGE\n"
-    "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
-    "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
-    "       (info, show and export take --report json for a report in JSON)\n"
-    "       tokenar-cli --help | --version\n"
-    "Run 'tokenar-cli COMMAND --help' for the options of a command.\n";
+// The commands with their arguments, written to standard error with each usage error.
+std::string ShortUsage()
+{
+    // TRANSLATORS: the command lines stay as they are, lined up under the first one behind "Usage: ".
+    return _("Usage: tokenar-cli [--data DIR] types\n"
+             "       tokenar-cli [--data DIR] info   FILE [READ OPTIONS]\n"
+             "       tokenar-cli [--data DIR] show   FILE [READ OPTIONS] [--display-type NAME]\n"
+             "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] "
+             "[OUTPUT OPTIONS]\n"
+             "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
+             "       tokenar-cli [--data DIR] tables check\n"
+             "       tokenar-cli [--data DIR] ls     IMAGE\n"
+             "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
+             "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
+             "       (info, show and export take --report json for a report in JSON)\n"
+             "       tokenar-cli --help | --version\n"
+             "Run 'tokenar-cli COMMAND --help' for the options of a command.\n");
+}
 
 // The new-line names in the order of nl_chr.
 const std::map<std::string, int> newLineNames = {{"cr", 0}, {"lf", 1}, {"crlf", 2}};
@@ -58,7 +66,7 @@ std::optional<int> StartAddrIndex(const std::string& text)
 
 std::string StartAddrChoices()
 {
-    std::string choices = "0 to " + std::to_string(std::size(iStartAddr) - 1);
+    std::string choices = FillIn(_("0 to %s"), {std::to_string(std::size(iStartAddr) - 1)});
     for (int address : iStartAddr) {
         char text[16];
         std::snprintf(text, sizeof text, ", &H%04X", static_cast<unsigned>(address));
@@ -71,7 +79,7 @@ std::string CheckSourceForm(const std::string& value)
 {
     if (value == "ascii" || value == "utf8" || StartsWith(value, "utf8:"))
         return std::string();
-    return "takes ascii, utf8 or utf8:NAME, not '" + value + "'";
+    return FillIn(_("takes ascii, utf8 or utf8:NAME, not '%s'"), {value});
 }
 
 // The read options of one command, remembered so that their occurrences can be put back in order.
@@ -80,15 +88,16 @@ public:
     ReadOptions(CLI::App& command, bool withDisplayType)
     {
         Add(command, "--source", "FORM",
-            "Read text input as ascii, or as utf8 in the character type NAME (utf8:NAME) or, without NAME, "
-            "in the one detected or chosen last",
+            _("Read text input as ascii, or as utf8 in the character type NAME (utf8:NAME) or, without NAME, "
+              "in the one detected or chosen last"),
             ReadOption::Source)
             ->check(CLI::Validator(CheckSourceForm, ""));
         Add(command, "--basic-type", "NAME",
-            "Choose the BASIC type (empty: the common section); also the BASIC type of an export",
+            _("Choose the BASIC type (empty: the common section); also the BASIC type of an export"),
             ReadOption::BasicType);
         if (withDisplayType)
-            Add(command, "--display-type", "NAME", "Show the lines in this character type", ReadOption::DisplayType);
+            Add(command, "--display-type", "NAME", _("Show the lines in this character type"),
+                ReadOption::DisplayType);
     }
 
     // Every read option occurrence, in command-line order.
@@ -125,21 +134,21 @@ public:
     explicit OutputOptionValues(CLI::App& command)
     {
         charType = command.add_option("--char-type", charTypeName,
-                                      "Character type of a UTF-8 export (default: the first)")
+                                      _("Character type of a UTF-8 export (default: the first)"))
                        ->type_name("NAME");
         newLineAscii = AddNewLine(command, "--newline-ascii", newLineAsciiIndex,
-                                  "New line of Ascii text output (default: cr)");
+                                  _("New line of Ascii text output (default: cr)"));
         newLineUtf8 = AddNewLine(command, "--newline-utf8", newLineUtf8Index,
-                                 "New line of UTF-8 text output (default: lf)");
-        bom = command.add_flag("--bom", "Begin UTF-8 text output with a byte order mark");
+                                 _("New line of UTF-8 text output (default: lf)"));
+        bom = command.add_flag("--bom")->description(_("Begin UTF-8 text output with a byte order mark"));
         startAddr = command.add_option("--start-addr", startAddrText,
-                                       "Address of the first line of intermediate code: " + StartAddrChoices() +
-                                           " (default: 2)")
+                                       FillIn(_("Address of the first line of intermediate code: %s (default: 2)"),
+                                              {StartAddrChoices()}))
                         ->type_name("N")
                         ->check(CLI::Validator(
                             [](const std::string& text) {
                                 return StartAddrIndex(text) ? std::string()
-                                                            : "takes " + StartAddrChoices();
+                                                            : FillIn(_("takes %s"), {StartAddrChoices()});
                             },
                             ""));
     }
@@ -186,7 +195,7 @@ void AddReportOption(CLI::App& command, bool& json)
     command
         .add_option_function<std::string>(
             "--report", [&json](const std::string& value) { json = value == "json"; },
-            "Write the report as text, or to standard error as one JSON document (json)")
+            _("Write the report as text, or to standard error as one JSON document (json)"))
         ->type_name("text|json")
         ->check(CLI::IsMember({"text", "json"}).description(""));
 }
@@ -223,71 +232,138 @@ std::string ExplainRefusal(const CLI::App& app, int argc, char** argv, const std
             const auto named = app.get_subcommands([&arg](const CLI::App* sub) { return sub->get_name() == arg; });
             command = named.empty() ? nullptr : named.front();
             if (!command)
-                return "unknown command \"" + arg + "\"";
+                return FillIn(_("unknown command \"%s\""), {arg});
         } else if (!command && name == "--data" && name == arg) {
             ++i;   // its value
         } else if (command && option && !command->get_option_no_throw(name) && !app.get_option_no_throw(name)) {
-            return command->get_name() + " takes no option " + name;
+            return FillIn(_("%s takes no option %s"), {command->get_name(), name});
         }
     }
     return refusal;
+}
+
+// CLI11's help with the column of option names filled to the width a terminal shows rather than to a count of
+// bytes, so that translated labels in wide characters keep the descriptions in line.
+class AlignedHelp : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* option, bool positional) const override
+    {
+        const std::string name = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const size_t shown = DisplayWidth(name);
+        const std::string column(get_column_width(), ' ');
+        std::string line = name + std::string(shown < column.size() ? column.size() - shown : 0, ' ');
+        const std::string description = make_option_desc(option);
+        if (!description.empty() && shown >= column.size())
+            line += "\n" + column;
+        for (char c : description)
+            line += c == '\n' ? "\n" + column : std::string(1, c);
+        return line + "\n";
+    }
+};
+
+// What CLI11 composes in English: the labels of its help and the shapes of its refusals.
+const char* const helpLabels[] = {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("Positionals"), N_("REQUIRED")};
+const char* const refusalShapes[] = {
+    N_("A subcommand is required"),
+    N_("%s is required"),
+    N_("%s: At Most %s required but received %s"),
+    N_("%s: %s required %s missing"),
+    N_("%s: %s not in {%s}"),
+    N_("The following argument was not expected: %s"),
+    N_("The following arguments were not expected: %s"),
+};
+
+// A refusal of CLI11 in the user's language when it has one of the shapes that the catalogs hold; any other
+// stays as CLI11 wrote it.
+std::string TranslatedRefusal(const std::string& refusal)
+{
+    for (const char* shape : refusalShapes) {
+        if (const auto values = ValuesOf(shape, refusal))
+            return FillIn(_(shape), *values);
+    }
+    return refusal;
+}
+
+// The help texts that CLI11 supplies, in the user's language: the labels, the group names and the
+// descriptions of --help and --version. Commands made later take them over.
+void TranslateHelp(CLI::App& app)
+{
+    const auto help = std::make_shared<AlignedHelp>();
+    for (const char* label : helpLabels)
+        help->label(label, _(label));
+    app.formatter(help);
+    app.group(_("Subcommands"));
+    app.option_defaults()->group(_("Options"));
+    app.set_help_flag("-h,--help", _("Print this help message and exit"));
+    app.set_version_flag("--version", std::string("tokenar-cli ") + TOKENAR_VERSION,
+                         _("Display program version information and exit"));
+}
+
+// A command of `parent`. Its --help, made before it took over the group names, is put in the translated
+// group of options.
+CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::string& description)
+{
+    CLI::App* command = parent.add_subcommand(name, description);
+    command->get_help_ptr()->group(_("Options"));
+    return command;
 }
 
 }  // namespace
 
 void PrintUsageError(std::ostream& out, const std::string& message)
 {
-    out << "tokenar-cli: " << message << "\n" << shortUsage;
+    out << "tokenar-cli: " << message << "\n" << ShortUsage();
 }
 
 bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& status)
 {
-    CLI::App app("Converts BASIC programs between intermediate code, Ascii text and UTF-8 text.", "tokenar-cli");
-    app.set_version_flag("--version", std::string("tokenar-cli ") + TOKENAR_VERSION);
+    CLI::App app(_("Converts BASIC programs between intermediate code, Ascii text and UTF-8 text."), "tokenar-cli");
+    TranslateHelp(app);
     app.require_subcommand(1);
     app.fallthrough();
     std::string dataDir;
-    CLI::Option* data = app.add_option("--data", dataDir, "Folder of basic_code.dat and char_code.dat "
-                                                          "(default: the folder data beside the program)")
+    CLI::Option* data = app.add_option("--data", dataDir, _("Folder of basic_code.dat and char_code.dat "
+                                                            "(default: the folder data beside the program)"))
                             ->type_name("DIR");
 
-    app.add_subcommand("types", "List the BASIC types and character types of the tables");
-    CLI::App* info = app.add_subcommand("info", "Describe the form of FILE as detected");
-    info->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
+    AddCommand(app, "types", _("List the BASIC types and character types of the tables"));
+    CLI::App* info = AddCommand(app, "info", _("Describe the form of FILE as detected"));
+    info->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
     const ReadOptions infoReading(*info, false);
     AddReportOption(*info, request.jsonReport);
-    CLI::App* show = app.add_subcommand("show", "Print FILE's display lines as UTF-8 text");
-    show->add_option("FILE", request.files, "The input file")->required()->expected(1)->type_name("");
+    CLI::App* show = AddCommand(app, "show", _("Print FILE's display lines as UTF-8 text"));
+    show->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
     const ReadOptions showReading(*show, true);
     AddReportOption(*show, request.jsonReport);
-    CLI::App* exportCommand = app.add_subcommand("export", "Convert FILE (several FILEs into the folder OUT)");
-    exportCommand->add_option("FILE", request.files, "The input files")->required()->type_name("");
-    exportCommand->add_option("--to", request.exportTo, "The form to write")
+    CLI::App* exportCommand = AddCommand(app, "export", _("Convert FILE (several FILEs into the folder OUT)"));
+    exportCommand->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
+    exportCommand->add_option("--to", request.exportTo, _("The form to write"))
         ->required()
         ->type_name("bin|ascii|utf8")
         ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
-    exportCommand->add_option("-o", request.output, "The output file, a folder, or - for standard output")
+    exportCommand->add_option("-o", request.output, _("The output file, a folder, or - for standard output"))
         ->required()
         ->type_name("OUT");
     const ReadOptions exportReading(*exportCommand, false);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
     exportCommand->add_flag("--replace", request.replace,
-                            "With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it");
-    CLI::App* check = app.add_subcommand("check", "Prove that each FILE survives conversion to another form and back");
-    check->add_option("FILE", request.files, "The input files")->required()->type_name("");
+                            _("With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it"));
+    CLI::App* check =
+        AddCommand(app, "check", _("Prove that each FILE survives conversion to another form and back"));
+    check->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
     const ReadOptions checkReading(*check, false);
-    CLI::App* tables = app.add_subcommand("tables", "Work on the code tables");
+    CLI::App* tables = AddCommand(app, "tables", _("Work on the code tables"));
     tables->require_subcommand(1);
-    tables->add_subcommand("check", "List what the code tables hold that the program ignores or cannot use");
-    CLI::App* ls = app.add_subcommand("ls", "List the files of the disk image IMAGE");
-    ls->add_option("IMAGE", request.files, "The disk image")->required()->expected(1)->type_name("");
-    CLI::App* format = app.add_subcommand("format", "Make IMAGE a blank disk image");
-    format->add_option("IMAGE", request.files, "The disk image to make")->required()->expected(1)->type_name("");
-    format->add_option("--tracks", request.tracks, "The number of tracks (default: 35)")
+    AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
+    CLI::App* ls = AddCommand(app, "ls", _("List the files of the disk image IMAGE"));
+    ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
+    CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
+    format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
+    format->add_option("--tracks", request.tracks, _("The number of tracks (default: 35)"))
         ->type_name("35|40|80")
         ->check(CLI::IsMember({35, 40, 80}).description(""));
-    format->add_flag("--replace", request.replace, "Format IMAGE anew when the file exists");
+    format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);
@@ -297,7 +373,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
             app.exit(error);
             status = cliDone;
         } else {
-            PrintUsageError(std::cerr, ExplainRefusal(app, argc, argv, error.what()));
+            PrintUsageError(std::cerr, ExplainRefusal(app, argc, argv, TranslatedRefusal(error.what())));
             status = cliUsage;
         }
         return false;

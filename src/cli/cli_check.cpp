@@ -2,7 +2,9 @@
 // where the program first came back different (or which conversion could not be done).
 #include "cli_commands.h"
 
+#include "cli_text.h"
 #include "roundtrip.h"
+#include "translate.h"
 
 #include <cstdio>
 #include <iostream>
@@ -10,9 +12,9 @@
 
 namespace {
 
-const char* ViaName(RoundTripVia via)
+std::string ViaName(RoundTripVia via)
 {
-    return via == RoundTripVia::AsciiText ? "through Ascii text" : "through intermediate code";
+    return via == RoundTripVia::AsciiText ? _("through Ascii text") : _("through intermediate code");
 }
 
 std::string HexBytes(const std::string& bytes)
@@ -32,52 +34,55 @@ std::string SideText(const std::string& bytes, RoundTripPart part, bool intermed
     if (!bytes.empty())
         return HexBytes(bytes);
     if (part != RoundTripPart::Lines)
-        return "end of line";
-    return intermediate ? "end of program" : "end of listing";
+        return _("end of line");
+    return intermediate ? _("end of program") : _("end of listing");
 }
 
 // "line 10 (row 1), column 3", "line 20 (row 2), link field", "header, length field".
 std::string Place(const RoundTripDifference& d)
 {
     if (d.part == RoundTripPart::LengthField)
-        return "header, length field";
-    std::string place = "line " + std::to_string(d.lineNumber) + " (row " + std::to_string(d.row) + ")";
+        return _("header, length field");
+    const std::vector<std::string> line = {std::to_string(d.lineNumber), std::to_string(d.row)};
     switch (d.part) {
     case RoundTripPart::Tokens:
-    case RoundTripPart::Text: return place + ", column " + std::to_string(d.column);
-    case RoundTripPart::LineNumber: return place + ", line number field";
-    case RoundTripPart::LinkField: return place + ", link field";
+    case RoundTripPart::Text:
+        return FillIn(_("line %s (row %s), column %s"), {line[0], line[1], std::to_string(d.column)});
+    case RoundTripPart::LineNumber: return FillIn(_("line %s (row %s), line number field"), line);
+    case RoundTripPart::LinkField: return FillIn(_("line %s (row %s), link field"), line);
     case RoundTripPart::LengthField:
     case RoundTripPart::Lines: break;
     }
-    return place;
+    return FillIn(_("line %s (row %s)"), line);
 }
 
 std::string Describe(const RoundTripResult& result, bool intermediate)
 {
     if (result.survives)
-        return "ok";
+        return _("ok");
     if (!result.difference) {
-        const std::string via = result.failedVia ? std::string(" ") + ViaName(*result.failedVia) : std::string();
         const std::string reason =
-            result.failure.empty() ? "the export is not read back in the form it was made in" : result.failure;
-        return "fails" + via + ": " + reason;
+            result.failure.empty() ? _("the export is not read back in the form it was made in") : result.failure;
+        if (!result.failedVia)
+            return FillIn(_("fails: %s"), {reason});
+        return FillIn(_("fails %s: %s"), {ViaName(*result.failedVia), reason});
     }
     const RoundTripDifference& d = *result.difference;
-    return std::string("differs ") + ViaName(d.via) + ": " + Place(d) + ": expected " +
-           SideText(d.expected, d.part, intermediate) + ", found " + SideText(d.found, d.part, intermediate);
+    return FillIn(_("differs %s: %s: expected %s, found %s"),
+                  {ViaName(d.via), Place(d), SideText(d.expected, d.part, intermediate),
+                   SideText(d.found, d.part, intermediate)});
 }
 
 std::string LastMessage(const ErrorWatch& errors, unsigned before)
 {
-    return errors.Count() > before ? errors.Messages().back() : std::string("the file cannot be opened");
+    return errors.Count() > before ? errors.Messages().back() : _("the file cannot be opened");
 }
 
 CliStatus CheckOne(Session& session, const std::string& file, const CliRequest& request, const ErrorWatch& errors)
 {
     const unsigned errorsBefore = errors.Count();
     if (!OpenWithReadOptions(session, file, request.readActions)) {
-        std::cout << file << ": refused: " << LastMessage(errors, errorsBefore) << "\n";
+        std::cout << file << ": " << FillIn(_("refused: %s"), {LastMessage(errors, errorsBefore)}) << "\n";
         return cliRefused;
     }
     const bool intermediate = !session.OpenedType().GetFlag(psFlagText);

@@ -4,7 +4,9 @@
 
 #include "cli_disk.h"
 #include "cli_report.h"
+#include "cli_text.h"
 #include "install_paths.h"
+#include "translate.h"
 #include "utf8.h"
 
 #include <unistd.h>
@@ -47,17 +49,19 @@ std::string QuotedList(const std::vector<std::string>& names)
             list += ", ";
         list += "\"" + name + "\"";
     }
-    return list.empty() ? "none" : list;
+    return list.empty() ? _("none") : list;
 }
 
+// The name among `known`; otherwise throws UsageError with `refusal` filled in with the option, the name and
+// the known names.
 const std::string& KnownName(const std::vector<std::string>& known, const std::string& name,
-                             const std::string& option, const std::string& kind)
+                             const std::string& option, const std::string& refusal)
 {
     for (const std::string& candidate : known) {
         if (candidate == name)
             return candidate;
     }
-    throw UsageError(option + ": unknown " + kind + " \"" + name + "\"; the tables know: " + QuotedList(known));
+    throw UsageError(FillIn(refusal, {option, name, QuotedList(known)}));
 }
 
 // A C1 code, shown as its value between angle brackets.
@@ -80,8 +84,8 @@ std::string SourceCharType(const std::string& value)
 void RequireTextInput(bool applied, const Session& session)
 {
     if (!applied && !session.OpenedType().GetFlag(psFlagText))
-        throw UsageError("--source: the input is BASIC intermediate code; only text input can be read as "
-                         "another form");
+        throw UsageError(_("--source: the input is BASIC intermediate code; only text input can be read as "
+                           "another form"));
 }
 
 void ApplyReadOption(Session& session, const ReadAction& action)
@@ -171,7 +175,7 @@ CliStatus CheckStandardOutput()
     std::cout.flush();
     if (std::cout)
         return cliDone;
-    ShowError(psLocStandardOutput, psErrCannotWrite, "standard output");
+    ShowError(psLocStandardOutput, psErrCannotWrite, _("standard output"));
     return cliRefused;
 }
 
@@ -219,7 +223,8 @@ bool IsFolder(const std::string& path)
 
 const std::string& KnownCharType(const Session& session, const std::string& name, const std::string& option)
 {
-    return KnownName(session.CharTypes(), name, option, "character type");
+    return KnownName(session.CharTypes(), name, option,
+                     _("%s: unknown character type \"%s\"; the tables know: %s"));
 }
 
 void CheckReadOptions(const Session& session, const std::vector<ReadAction>& actions)
@@ -231,7 +236,8 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
                 KnownCharType(session, SourceCharType(action.value), "--source");
             break;
         case ReadOption::BasicType:
-            KnownName(session.BasicTypes(), action.value, "--basic-type", "BASIC type");
+            KnownName(session.BasicTypes(), action.value, "--basic-type",
+                      _("%s: unknown BASIC type \"%s\"; the tables know: %s"));
             break;
         case ReadOption::DisplayType:
             KnownCharType(session, action.value, "--display-type");

@@ -3,8 +3,10 @@
 #include "cli_disk.h"
 
 #include "cli_commands.h"
+#include "cli_text.h"
 #include "diskimage.h"
 #include "fileio.h"
+#include "translate.h"
 
 #include <sys/stat.h>
 
@@ -58,7 +60,7 @@ std::optional<DiskImage> ReadImage(const std::string& image)
 {
     std::string bytes;
     if (ReadWholeFile(image, bytes) != psErrUnknown) {
-        ShowDiskError(psErrCannotOpen, image, "cannot be read");
+        ShowDiskError(psErrCannotOpen, image, _("cannot be read"));
         return std::nullopt;
     }
     DiskResult<DiskImage> opened = DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end()));
@@ -72,7 +74,7 @@ std::optional<DiskImage> ReadImage(const std::string& image)
 void WarnOfDamage(const std::string& where, const std::vector<std::string>& problems)
 {
     for (const std::string& problem : problems)
-        std::cerr << "Warning: " << where << ": " << problem << "\n";
+        std::cerr << _("Warning") << ": " << where << ": " << problem << "\n";
 }
 
 }  // namespace
@@ -151,14 +153,16 @@ std::optional<DiskPath> DiskImageTarget(const CliRequest& request)
     if (!EndsWithDsk(target.image) && !IsRegularFile(target.image))
         return std::nullopt;
     if (!IsValidDiskFileName(target.name))
-        throw UsageError("-o: \"" + target.name + "\" is no disk file name: 1 to 8 characters, optionally a dot "
-                         "and 1 to 3 more, without . / : \" , or blanks at either end");
+        throw UsageError(FillIn(_("-o: \"%s\" is no disk file name: 1 to 8 characters, optionally a dot and 1 to 3 "
+                                  "more, without . / : \" , or blanks at either end"),
+                                {target.name}));
     if (!IsRegularFile(target.image))
-        throw UsageError("-o: the disk image " + target.image + " does not exist; tokenar-cli format makes one");
+        throw UsageError(
+            FillIn(_("-o: the disk image %s does not exist; tokenar-cli format makes one"), {target.image}));
     if (request.exportTo == "utf8")
-        throw UsageError("--to utf8: a disk image holds programs as bin or ascii");
+        throw UsageError(_("--to utf8: a disk image holds programs as bin or ascii"));
     if (request.outputOptions.newLineAscii.value_or(0) != 0)
-        throw UsageError("--newline-ascii: a disk image holds Ascii text with cr line ends");
+        throw UsageError(_("--newline-ascii: a disk image holds Ascii text with cr line ends"));
     return target;
 }
 
@@ -190,7 +194,7 @@ bool WriteIntoDiskImage(const DiskPath& target, const std::string& bytes, bool a
         return false;
     }
     if (!WriteWholeFile(target.image, std::string(written.value->begin(), written.value->end()))) {
-        ShowDiskError(psErrCannotWrite, target.image, "the image could not be written");
+        ShowDiskError(psErrCannotWrite, target.image, _("the image could not be written"));
         return false;
     }
     return true;
@@ -229,7 +233,7 @@ CliStatus FormatDiskImage(const CliRequest& request)
 {
     const std::string& path = request.files.front();
     if (Exists(path) && !request.replace) {
-        ShowDiskError(psErrCannotWrite, path, "the file exists; --replace formats it anew");
+        ShowDiskError(psErrCannotWrite, path, _("the file exists; --replace formats it anew"));
         return cliRefused;
     }
     const DiskResult<std::vector<unsigned char>> blank = DiskImage::Format(request.tracks);
@@ -238,7 +242,7 @@ CliStatus FormatDiskImage(const CliRequest& request)
         return cliRefused;
     }
     if (!WriteWholeFile(path, std::string(blank.value->begin(), blank.value->end()))) {
-        ShowDiskError(psErrCannotWrite, path, "the image could not be written");
+        ShowDiskError(psErrCannotWrite, path, _("the image could not be written"));
         return cliRefused;
     }
     return cliDone;

@@ -4,7 +4,9 @@
 
 #include "cli_disk.h"
 #include "cli_report.h"
+#include "cli_text.h"
 #include "fileio.h"
+#include "translate.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,7 +153,7 @@ bool ExportInMemory(const ExportJob& job, std::string& bytes)
 CliStatus ExportToStandardOutput(const ExportJob& job)
 {
     if (job.inputs.HoldStandardOutput()) {
-        ShowOutputIsAnInput("standard output");
+        ShowOutputIsAnInput(_("standard output"));
         return cliRefused;
     }
     const unsigned errorsBefore = job.errors.Count();
@@ -184,7 +186,7 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
     if (!OpenWithReadOptions(job.session, file, job.request.readActions))
         return cliRefused;
     if (!job.session.CanExport(job.form))
-        throw UsageError("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
+        throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
     if (job.toStandardOutput)
         return ExportToStandardOutput(job);
     if (job.intoImage)
@@ -213,7 +215,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     const bool intoFolder = !toStandardOutput && IsFolder(request.output);
     const ExpandedInputs inputs = ExpandDiskImages(request.files);
     if ((inputs.files.size() > 1 || inputs.fromImage) && !intoFolder)
-        throw UsageError("-o: several FILEs or a disk image need -o to name an existing folder");
+        throw UsageError(_("-o: several FILEs or a disk image need -o to name an existing folder"));
     const std::optional<DiskPath> intoImage =
         toStandardOutput || intoFolder ? std::nullopt : DiskImageTarget(request);
     ApplyOutputOptions(session.Settings(), options);
@@ -224,7 +226,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     CliStatus worst = inputs.status;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
-            std::cerr << "==> " << ForStream(std::cerr, file) << " <==\n";
+            std::cerr << FillIn(_("==> %s <=="), {ForStream(std::cerr, file)}) << "\n";
         const JsonReport::Entry entry(report, session, file);
         CliStatus status;
         try {

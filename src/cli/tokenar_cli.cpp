@@ -14,7 +14,8 @@ namespace {
 
 const char textDomain[] = "tokenar";
 
-// The parser's messages in the user's language, from the catalogs; English where none has them.
+// The program's and the parser's messages in the user's language, from the catalogs; English where none has
+// them.
 void InstallTranslator()
 {
     std::setlocale(LC_ALL, "");
@@ -31,10 +32,11 @@ void InstallTranslator()
 
 int main(int argc, char** argv)
 {
+    // First, as the help and the usage errors are translated too.
+    InstallTranslator();
     CliRequest request;
     CliStatus status = cliDone;
     if (!ParseCommandLine(argc, argv, request, status))
         return status;
-    InstallTranslator();
     return RunRequest(request);
 }

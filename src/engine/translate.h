@@ -18,3 +18,9 @@ std::string TranslateText(const char* english);
 #ifndef _
 #define _(english) TranslateText(english)
 #endif
+
+// Marks a text for the catalog where it stands in a table; TranslateText turns it into the user's language
+// where it is used.
+#ifndef N_
+#define N_(english) english
+#endif
