@@ -100,77 +100,6 @@ bool CodeMapItem::FindAttr(const std::string& word) const
 
 // --- CodeMapSection ---
 
-// A trie over byte strings: the item of the longest key that a text begins with, found in one step per byte.
-// A node holds the edges of a range of byte values, so that the few bytes that follow a prefix cost little.
-class CodeMapSection::Trie {
-public:
-    // Files `item` under `key`; a key filed before keeps its first item.
-    void Add(const unsigned char* key, size_t length, CodeMapItem* item)
-    {
-        size_t node = 0;
-        for (size_t i = 0; i + 1 < length; ++i) {
-            if (EdgeOf(node, key[i]).next == NoNode) {
-                const int added = static_cast<int>(nodes.size());
-                nodes.emplace_back();
-                EdgeOf(node, key[i]).next = added;
-            }
-            node = static_cast<size_t>(EdgeOf(node, key[i]).next);
-        }
-        Edge& last = EdgeOf(node, key[length - 1]);
-        if (!last.item)
-            last.item = item;
-    }
-
-    // The item of the longest key that the `length` bytes of `data` begin with, or null.
-    CodeMapItem* Longest(const unsigned char* data, size_t length) const
-    {
-        CodeMapItem* best = nullptr;
-        size_t node = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const Node& at = nodes[node];
-            const size_t slot = static_cast<size_t>(data[i]) - at.first;
-            if (data[i] < at.first || slot >= at.edges.size())
-                break;
-            const Edge& edge = at.edges[slot];
-            if (edge.item)
-                best = edge.item;
-            if (edge.next == NoNode)
-                break;
-            node = static_cast<size_t>(edge.next);
-        }
-        return best;
-    }
-
-private:
-    static const int NoNode = -1;
-    struct Edge {
-        int next = NoNode;             // the node of the longer keys
-        CodeMapItem* item = nullptr;   // the item whose key ends with this byte
-    };
-    struct Node {
-        unsigned char first = 0;   // the byte of edges[0]
-        std::vector<Edge> edges;
-    };
-
-    // The edge of byte `b` at `node`, the node's range widened to take it.
-    Edge& EdgeOf(size_t node, unsigned char b)
-    {
-        Node& at = nodes[node];
-        if (at.edges.empty()) {
-            at.first = b;
-            at.edges.resize(1);
-        } else if (b < at.first) {
-            at.edges.insert(at.edges.begin(), at.first - b, Edge());
-            at.first = b;
-        } else if (b - at.first >= static_cast<int>(at.edges.size())) {
-            at.edges.resize(static_cast<size_t>(b - at.first) + 1);
-        }
-        return at.edges[b - at.first];
-    }
-
-    std::vector<Node> nodes = std::vector<Node>(1);
-};
-
 struct CodeMapSection::Index {
     std::bitset<256> codeStarts;     // first bytes of any code
     std::bitset<256> longerStarts;   // first bytes of the codes longer than one byte
@@ -179,7 +108,7 @@ struct CodeMapSection::Index {
         Key key;
         std::string attr;
         bool flag;
-        std::unique_ptr<Trie> trie;
+        std::unique_ptr<CodeTrie> trie;
     };
     std::vector<Filtered> tries;
 };
@@ -245,7 +174,7 @@ std::string KeyOf(const CodeMapItem& item, Key key)
 
 }  // namespace
 
-const CodeMapSection::Trie& CodeMapSection::TrieFor(Key key, const std::string& attr, bool flag) const
+const CodeTrie& CodeMapSection::TrieFor(Key key, const std::string& attr, bool flag) const
 {
     Indexed();
     Index& filed = *index;
@@ -254,7 +183,7 @@ const CodeMapSection::Trie& CodeMapSection::TrieFor(Key key, const std::string& 
     for (const Index::Filtered& made : filed.tries)
         if (made.key == key && made.flag == flag && made.attr == attr)
             return *made.trie;
-    auto trie = std::make_unique<Trie>();
+    auto trie = std::make_unique<CodeTrie>();
     for (const auto& item : items) {
         if (!attr.empty() && item->FindAttr(attr) != flag)
             continue;

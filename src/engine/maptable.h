@@ -2,6 +2,8 @@
 // searched by code, by UTF-8 bytes or by Ascii text, the longest match first. Texts and names are UTF-8.
 #pragma once
 
+#include "code_trie.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -70,15 +72,16 @@ public:
     CodeMapItem* Item(size_t index) const { return items[index].get(); }
     const std::string& GetName() const { return name; }
 
-private:
     // What a lookup matches its text against: the code, the UTF-8 bytes, the Ascii text or its upper-case form.
     enum class Key { Code, Utf8, Ascii, UpperAscii };
-    class Trie;
+    // The trie of the items that pass the attribute filter (as in the Find functions), keyed by `key`; made at
+    // its first use and kept while no item is added. Callers that look up every character keep it.
+    const CodeTrie& TrieFor(Key key, const std::string& attr, bool flag) const;
+
+private:
     struct Index;
     // The index, made now when items were added since it was last made.
     const Index& Indexed() const;
-    // The trie of the items that pass the attribute filter, keyed by `key`; made at its first use.
-    const Trie& TrieFor(Key key, const std::string& attr, bool flag) const;
 
     std::string name;
     std::vector<std::unique_ptr<CodeMapItem>> items;

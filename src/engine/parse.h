@@ -102,8 +102,13 @@ public:
     // where the program text begins, after the digits and one blank that follows them; a line that begins
     // with no digit gives 0 and leaves `start` as it was.
     static long GetLineNumber(const std::string& line, unsigned long* start);
-    // How many words of `lines` that another BASIC type knows as keywords `type` would store as letters.
-    unsigned long KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines) const;
+    // How many words of the `rows` of `lines` that another BASIC type knows as keywords `type` would store as
+    // letters; counting stops at the line where the count reaches `enough`.
+    unsigned long KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines,
+                                          const std::vector<size_t>& rows, unsigned long enough) const;
+    // The rows of `lines` in which a keyword that only some BASIC types know appears anywhere: the other lines
+    // store no keyword as letters under any BASIC type.
+    std::vector<size_t> LinesMentioningTypeKeywords(const TextLines& lines) const;
     static bool LongToBytes(long value, unsigned char* buf, unsigned long len);
     static long AscStrToBytes(const std::string& text, unsigned char* buf, unsigned long len);
 

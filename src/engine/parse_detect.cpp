@@ -5,6 +5,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -220,21 +221,27 @@ bool Parse::ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseRe
 
 std::string Parse::BasicTypeForListing(const TextLines& asciiLines) const
 {
-    std::string best;
-    unsigned long fewest = 0;
-    bool tried = false;
+    const std::vector<size_t> rows = LinesMentioningTypeKeywords(asciiLines);
+    const std::vector<std::string> basicTypes = SectionNames(basicTable);
     PsFileType trial;
     trial.SetFlag(psFlagText, true);
-    for (const std::string& basicType : SectionNames(basicTable)) {
+    // The first type that stores no keyword of another type as letters: each trial stops at its first one.
+    for (const std::string& basicType : basicTypes) {
         trial.SetBasicType(basicType);
-        const unsigned long count = KeywordsStoredAsLetters(trial, asciiLines);
-        if (!tried || count < fewest) {
+        if (KeywordsStoredAsLetters(trial, asciiLines, rows, 1) == 0)
+            return basicType;
+    }
+    // Every type stores some: the one that stores the fewest, the first of equals.
+    const unsigned long all = std::numeric_limits<unsigned long>::max();
+    std::string best;
+    unsigned long fewest = all;
+    for (const std::string& basicType : basicTypes) {
+        trial.SetBasicType(basicType);
+        const unsigned long count = KeywordsStoredAsLetters(trial, asciiLines, rows, all);
+        if (count < fewest) {
             best = basicType;
             fewest = count;
-            tried = true;
         }
-        if (count == 0)
-            break;
     }
     return best;
 }

@@ -31,26 +31,27 @@ unsigned char AsciiUpper(unsigned char c)
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// The sections of the BASIC types other than `type`'s, in table order: where one of them knows a word that
-// `type` stores as letters, the program was probably written for that type.
-std::vector<const CodeMapSection*> OtherTypeSections(const CodeMapTable& table, const PsFileType& type)
+// `text` with its ASCII letters in upper case, in `upper`: keywords are matched without regard to the case of
+// ASCII letters, and the machine's keywords are all ASCII.
+void CopyInAsciiUpperCase(const std::string& text, std::string& upper)
 {
-    std::vector<const CodeMapSection*> others;
-    for (size_t i = 0; i < table.GetSectionCount(); ++i) {
-        const std::string& name = table.GetSectionName(i);
-        if (!name.empty() && name != type.GetBasicType())
-            others.push_back(table.GetSection(name));
+    upper.resize(text.size());
+    const char* from = text.data();
+    char* to = &upper[0];
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(from[i]);
+        to[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
     }
-    return others;
 }
 
 // Encodes text lines into program lines: keywords become their codes, names are upper-cased, everything
 // else is stored byte for byte.
 class LineEncoder {
 public:
-    LineEncoder(const KeywordSections& sections, std::vector<const CodeMapSection*> otherTypes,
-                ParseResult* result)
-        : sections(sections), otherTypes(std::move(otherTypes)), result(result),
+    // With `countKeywordsAsLetters`, keywords of other BASIC types stored as letters are counted even
+    // without a result to record them in.
+    LineEncoder(const KeywordSections& sections, ParseResult* result, bool countKeywordsAsLetters = false)
+        : sections(sections), result(result), countKeywordsAsLetters(countKeywordsAsLetters),
           conversionName(_("Ascii->Binary"))
     {
         tokens.reserve(LineBufferSize);
@@ -59,9 +60,10 @@ public:
     // Appends the program line of `text` (row counted from 1) to `out` and advances `lineAddr` by its
     // size; an empty text adds nothing.
     void Encode(const std::string& text, int row, int& lineAddr, std::string& out);
+    // Keywords of other BASIC types stored as letters so far.
+    unsigned long KeywordsAsLetters() const { return keywordsAsLetters; }
 
 private:
-    void SetUpper(const std::string& text);
     // Encodes what begins at `pos`: a run of characters stored as they stand, or one character.
     void EncodeNext();
     // The end of the run from `pos` that is stored as it stands, or `pos` when there is none.
@@ -76,10 +78,9 @@ private:
     void Record(long column, enumPrErrCode code, const std::string& detail = std::string());
 
     const KeywordSections& sections;
-    const std::vector<const CodeMapSection*> otherTypes;
     ParseResult* const result;
+    const bool countKeywordsAsLetters;
     const std::string conversionName;
-    const std::string noAttrFilter;
 
     // State of the line being encoded.
     long row = 0;
@@ -93,6 +94,7 @@ private:
     int nameLength = 0;  // characters of the current name taken so far; 0 outside a name
 
     bool addressesOverflowed = false;   // recorded once per run
+    unsigned long keywordsAsLetters = 0;
 };
 
 void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, std::string& out)
@@ -111,7 +113,7 @@ void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, st
     }
     if (lineNumber < 0 || lineNumber > intermediate::MaxLineNumber)
         Record(0, prErrLineNumberRange);
-    SetUpper(line);
+    CopyInAsciiUpperCase(line, upper);
     tokens.clear();
     cut = false;
     modes = LineModes();
@@ -131,14 +133,6 @@ void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, st
     out.append(reinterpret_cast<const char*>(field), sizeof field);
     out += tokens;
     out += static_cast<char>(intermediate::LineEnd);
-}
-
-// Keywords are matched without regard to the case of ASCII letters; the machine's keywords are all ASCII.
-void LineEncoder::SetUpper(const std::string& text)
-{
-    upper = text;
-    for (char& c : upper)
-        c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
 }
 
 void LineEncoder::EncodeNext()
@@ -227,9 +221,7 @@ bool LineEncoder::EncodeKeyword()
 {
     if (!sections.MayStartKeyword(static_cast<unsigned char>(upper[pos])))
         return false;
-    const CodeMapItem* item = sections.Find([this](const CodeMapSection& section) {
-        return section.FindByStrAt(upper, pos, true, noAttrFilter, true);
-    });
+    const CodeMapItem* item = sections.FindWord(upper, pos);
     if (!item)
         return false;
     const KeywordTraits& traits = sections.TraitsOf(item);
@@ -244,15 +236,14 @@ bool LineEncoder::EncodeKeyword()
 
 void LineEncoder::CheckOtherTypesKeyword()
 {
-    if (!result)
+    if (!result && !countKeywordsAsLetters)
         return;
-    for (const CodeMapSection* section : otherTypes) {
-        const CodeMapItem* item = section->FindByStrAt(upper, pos, true, noAttrFilter, true);
-        if (item) {
-            Record(static_cast<long>(pos), prErrKeywordAsLetters, "(" + item->text + ": " + section->GetName() + ")");
-            return;
-        }
-    }
+    const KeywordSections::OtherTypeWord other = sections.FindOtherTypeWord(upper, pos);
+    if (!other.item)
+        return;
+    ++keywordsAsLetters;
+    Record(static_cast<long>(pos), prErrKeywordAsLetters,
+           "(" + other.item->text + ": " + other.section->GetName() + ")");
 }
 
 void LineEncoder::AppendRun(const std::string& source, size_t end)
@@ -308,7 +299,7 @@ void WriteProgramLength(std::string& file)
 bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
 {
     lineAddr = ChosenStartAddress(settings.StartAddr);
-    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), result);
+    LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
     // Tokens are seldom longer than the text they come from, so this is room for the whole program, made
     // once; more is added as needed.
@@ -324,26 +315,38 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     return true;
 }
 
-unsigned long Parse::KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines) const
+unsigned long Parse::KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines,
+                                            const std::vector<size_t>& rows, unsigned long enough) const
 {
-    ParseResult result;
-    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), &result);
+    LineEncoder encoder(KeywordSectionsFor(type), nullptr, true);
     int address = 0;
     std::string bytes;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t row : rows) {
         bytes.clear();
-        encoder.Encode(lines[i], static_cast<int>(i + 1), address, bytes);
+        encoder.Encode(lines[row], static_cast<int>(row + 1), address, bytes);
+        if (encoder.KeywordsAsLetters() >= enough)
+            break;
     }
-    unsigned long count = 0;
-    for (unsigned long i = 0; i < result.GetCount(); ++i)
-        count += result.Item(i).code == prErrKeywordAsLetters ? 1 : 0;
-    return count;
+    return encoder.KeywordsAsLetters();
+}
+
+std::vector<size_t> Parse::LinesMentioningTypeKeywords(const TextLines& lines) const
+{
+    const KeywordSections& commonOnly = KeywordSectionsFor(PsFileType());
+    std::vector<size_t> rows;
+    std::string upper;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CopyInAsciiUpperCase(lines[i], upper);
+        if (commonOnly.MentionsOtherTypeWord(upper))
+            rows.push_back(i);
+    }
+    return rows;
 }
 
 bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
                                       ParseResult* result)
 {
-    LineEncoder encoder(KeywordSectionsFor(type), OtherTypeSections(basicTable, type), result);
+    LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes;
     encoder.Encode(line, row, lineAddr, bytes);
     out.Write(bytes);

@@ -9,6 +9,7 @@
 #include <bitset>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 /*
  * The BASIC Intermediate language file. Every number is unsigned, most significant byte first.
@@ -93,11 +94,55 @@ class KeywordSections {
 public:
     KeywordSections(const CodeMapTable& table, const std::string& basicType)
         : common(table.GetSection(std::string())),
-          dialect(basicType.empty() ? nullptr : table.GetSection(basicType))
+          dialect(basicType.empty() ? nullptr : table.GetSection(basicType)),
+          commonWords(WordsOf(common)), dialectWords(WordsOf(dialect))
     {
         AddTraits(common);
         AddTraits(dialect);
         IndexOneByteCodes();
+        for (size_t i = 0; i < table.GetSectionCount(); ++i) {
+            const CodeMapSection* section = table.GetSection(table.GetSectionName(i));
+            if (section != common && section != dialect)
+                AddOtherType(section);
+        }
+    }
+
+    // The keyword whose upper-case text begins at `pos` of the upper-cased line `upper`, or null: the
+    // common section's longest match, else the type's own section's.
+    const CodeMapItem* FindWord(const std::string& upper, size_t pos) const
+    {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data()) + pos;
+        const size_t length = upper.length() - pos;
+        const CodeMapItem* item = commonWords ? commonWords->Longest(text, length) : nullptr;
+        if (!item && dialectWords)
+            item = dialectWords->Longest(text, length);
+        return item;
+    }
+
+    // A section of another BASIC type and the keyword that it knows at the same place, or null.
+    struct OtherTypeWord {
+        const CodeMapSection* section;
+        const CodeMapItem* item;
+    };
+    // The first other BASIC type, in table order, that knows a keyword at `pos` of `upper`.
+    OtherTypeWord FindOtherTypeWord(const std::string& upper, size_t pos) const
+    {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data()) + pos;
+        for (const OtherType& other : otherTypes)
+            if (const CodeMapItem* item = other.words->Longest(text, upper.length() - pos))
+                return {other.section, item};
+        return {nullptr, nullptr};
+    }
+
+    // True when a keyword of another BASIC type appears anywhere in the upper-cased line `upper`, in strings
+    // and remarks too. A line without one cannot store such a keyword as letters.
+    bool MentionsOtherTypeWord(const std::string& upper) const
+    {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data());
+        for (size_t pos = 0; pos < upper.length(); ++pos)
+            if (otherTypeWordStarts[text[pos]] && anyOtherTypeWord.Longest(text + pos, upper.length() - pos))
+                return true;
+        return false;
     }
 
     // `search` runs on one section and returns its best item or null; the common section is asked first.
@@ -133,6 +178,25 @@ public:
     }
 
 private:
+    // The trie of a section's keywords by their upper-case text.
+    static const CodeTrie* WordsOf(const CodeMapSection* section)
+    {
+        static const std::string noAttrFilter;
+        return section ? &section->TrieFor(CodeMapSection::Key::UpperAscii, noAttrFilter, true) : nullptr;
+    }
+
+    void AddOtherType(const CodeMapSection* section)
+    {
+        otherTypes.push_back({section, WordsOf(section)});
+        for (size_t i = 0; i < section->GetCount(); ++i) {
+            const std::string& word = section->Item(i)->upperAscii;
+            if (word.empty() || section->Item(i)->codeLen == 0)
+                continue;
+            anyOtherTypeWord.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), section->Item(i));
+            otherTypeWordStarts.set(static_cast<unsigned char>(word[0]));
+        }
+    }
+
     void AddTraits(const CodeMapSection* section)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
@@ -164,8 +228,18 @@ private:
         }
     }
 
+    struct OtherType {
+        const CodeMapSection* section;
+        const CodeTrie* words;
+    };
+
     const CodeMapSection* common;
     const CodeMapSection* dialect;
+    const CodeTrie* commonWords;
+    const CodeTrie* dialectWords;
+    std::vector<OtherType> otherTypes;   // the sections of the other BASIC types, in table order
+    CodeTrie anyOtherTypeWord;           // the keywords of all of them
+    std::bitset<256> otherTypeWordStarts;
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
     std::bitset<256> upperStarts;       // first bytes of the upper-case Ascii texts
     std::bitset<256> codeStarts;        // first bytes of the codes
