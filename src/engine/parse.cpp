@@ -1,6 +1,7 @@
 // The parser object: construction, accessors, the report block and the display lines.
 #include "parse.h"
 
+#include "charset_codes.h"
 #include "parse_intermediate.h"
 #include "translate.h"
 
@@ -22,6 +23,14 @@ const KeywordSections& Parse::KeywordSectionsFor(const PsFileType& type) const
     if (!sections)
         sections = std::make_unique<KeywordSections>(basicTable, basicType);
     return *sections;
+}
+
+const CharacterCodes& Parse::CharacterCodesFor(const std::string& charType) const
+{
+    std::unique_ptr<CharacterCodes>& codes = characterCodes[charType];
+    if (!codes)
+        codes = std::make_unique<CharacterCodes>(charTable, charType);
+    return *codes;
 }
 
 Parse::~Parse()

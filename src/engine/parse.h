@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CharacterCodes;
 class KeywordSections;
 
 // Lines of text: Ascii text lines are byte strings in the machine's character set, UTF-8 lines are UTF-8.
@@ -165,6 +166,8 @@ private:
     bool CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const;
     // The keyword sections of `type`'s BASIC type, made when first asked for.
     const KeywordSections& KeywordSectionsFor(const PsFileType& type) const;
+    // The codes of a character type, made when first asked for.
+    const CharacterCodes& CharacterCodesFor(const std::string& charType) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
     bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
     // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
@@ -213,6 +216,7 @@ private:
     CodeMapTable charTable;
     CodeMapTable basicTable;
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type
+    mutable std::map<std::string, std::unique_ptr<CharacterCodes>> characterCodes;     // by character type
     bool outWriteFailed;           // a write of the output file failed during the current export
     int outDirect;                 // the open device or FIFO that the export writes to; -1 for none
     bool exportAborted;            // the last export's conversion stopped; nothing was written

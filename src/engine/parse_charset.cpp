@@ -2,6 +2,7 @@
 // line by line through a section of the character code table.
 #include "parse.h"
 
+#include "charset_codes.h"
 #include "translate.h"
 #include "utf8.h"
 
@@ -10,18 +11,6 @@
 namespace {
 
 const long MaxUnconvertible = 100;   // more than this in a run stops it before the next line
-
-// The character type of one run. An empty name switches the table off: everything passes unchanged and
-// nothing is counted. A name that no section bears keeps the table in use, but nothing is found in it.
-struct CharSet {
-    CharSet(const CodeMapTable& table, const std::string& charType)
-        : inUse(!charType.empty()), section(inUse ? table.GetSection(charType) : nullptr)
-    {
-    }
-
-    bool inUse;
-    const CodeMapSection* section;
-};
 
 std::string CharTypeOf(const PsFileType& type)
 {
@@ -58,13 +47,12 @@ private:
 };
 
 // Converts one line; returns the number of characters that could not be converted.
-using LineConverter = int (*)(const CharSet& charSet, unsigned long index, const std::string& line,
+using LineConverter = int (*)(const CharacterCodes& codes, unsigned long index, const std::string& line,
                               std::string& converted, ParseResult* result, const std::string& conversionName);
 
-int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::string& line, std::string& converted,
-                    ParseResult* result, const std::string& conversionName)
+int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, const std::string& line,
+                    std::string& converted, ParseResult* result, const std::string& conversionName)
 {
-    static const std::string readOnlyItems("<");
     LineProblems problems(result, conversionName, index, line);
     converted.clear();
     converted.reserve(line.length() + line.length() / 2);
@@ -72,27 +60,22 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::stri
     const size_t length = line.length();
     int count = 0;
     for (size_t pos = 0; pos < length;) {
-        // Codes that no item begins with, below 0x80 or with the table off, stand for themselves.
-        if (!charSet.section || !charSet.section->MayStartCode(chars[pos])) {
-            const size_t start = pos;
-            while (pos < length && chars[pos] < 0x80 &&
-                   !(charSet.section && charSet.section->MayStartCode(chars[pos])))
-                ++pos;
-            converted.append(line, start, pos - start);
-            if (pos > start)
-                continue;
-        }
+        // Codes that no item begins with, below 0x80, stand for themselves.
+        const size_t start = pos;
+        while (pos < length && chars[pos] < 0x80 && !codes.StartsCode(chars[pos]))
+            ++pos;
+        converted.append(line, start, pos - start);
+        if (pos == length)
+            break;
         unsigned char window[CodeMapItem::MaxCodeLength];
         for (size_t i = 0; i < sizeof window; ++i)
             window[i] = pos + i < length ? chars[pos + i] : 0;
-        const CodeMapItem* item = charSet.section ? charSet.section->FindByCode(window, readOnlyItems, false)
-                                                  : nullptr;
-        if (item) {
+        if (const CodeMapItem* item = codes.ItemOfCode(window)) {
             converted += item->text;
             pos += item->codeLen;
             continue;
         }
-        if (charSet.inUse && window[0] >= 0x80) {
+        if (codes.inUse && window[0] >= 0x80) {
             problems.Record(pos, prErrCannotConvUtf8, CodeDetail(window[0]));
             ++count;
         }
@@ -102,10 +85,9 @@ int AsciiLineToUtf8(const CharSet& charSet, unsigned long index, const std::stri
     return count;
 }
 
-int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::string& line, std::string& converted,
+int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, const std::string& line, std::string& converted,
                     ParseResult* result, const std::string& conversionName)
 {
-    static const std::string writeOnlyItems(">");
     LineProblems problems(result, conversionName, index, line);
     converted.clear();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line.data());
@@ -120,11 +102,8 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::stri
         if (offset == size)
             break;
         const unsigned char b = bytes[offset];
-        if (b >= 0x80 && charSet.inUse) {
-            const CodeMapItem* item =
-                charSet.section ? charSet.section->FindByBytes(bytes + offset, size - offset, writeOnlyItems, false)
-                                : nullptr;
-            if (item) {
+        if (b >= 0x80 && codes.inUse) {
+            if (const CodeMapItem* item = codes.ItemOfText(bytes + offset, size - offset)) {
                 converted.append(reinterpret_cast<const char*>(item->code.data()), item->codeLen);
                 offset += item->utf8Len;
                 continue;
@@ -150,7 +129,7 @@ int Utf8LineToAscii(const CharSet& charSet, unsigned long index, const std::stri
 
 // Converts every line until the unconvertible characters of the lines done so far pass the limit; then the
 // abort is recorded at the first line left undone and the result is false.
-bool ConvertLines(const CharSet& charSet, const TextLines& lines, TextLines* out, ParseResult* result,
+bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines* out, ParseResult* result,
                   LineConverter convert, const std::string& conversionName, enumPrErrCode abortCode)
 {
     if (out)
@@ -167,7 +146,7 @@ bool ConvertLines(const CharSet& charSet, const TextLines& lines, TextLines* out
         if (out)
             out->emplace_back();
         std::string& converted = out ? out->back() : unkept;
-        total += convert(charSet, i, lines[i], converted, result, conversionName);
+        total += convert(codes, i, lines[i], converted, result, conversionName);
     }
     return true;
 }
@@ -176,30 +155,30 @@ bool ConvertLines(const CharSet& charSet, const TextLines& lines, TextLines* out
 
 bool Parse::ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result)
 {
-    return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, AsciiLineToUtf8,
+    return ConvertLines(CharacterCodesFor(CharTypeOf(type)), lines, out, result, AsciiLineToUtf8,
                         _("Ascii->UTF8"), prErrTooManyCannotConvUtf8);
 }
 
 void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
 {
-    ConvertLines(CharSet(charTable, CharTypeOf(parsedType)), asciiLines, &out, nullptr, AsciiLineToUtf8,
+    ConvertLines(CharacterCodesFor(CharTypeOf(parsedType)), asciiLines, &out, nullptr, AsciiLineToUtf8,
                  std::string(), prErrTooManyCannotConvUtf8);
 }
 
 int Parse::ConvAsciiToUTF8OneLine(unsigned long index, const std::string& line, const std::string& charType,
                                   std::string& converted, ParseResult* result)
 {
-    return AsciiLineToUtf8(CharSet(charTable, charType), index, line, converted, result, _("Ascii->UTF8"));
+    return AsciiLineToUtf8(CharacterCodesFor(charType), index, line, converted, result, _("Ascii->UTF8"));
 }
 
 bool Parse::ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result)
 {
-    return ConvertLines(CharSet(charTable, CharTypeOf(type)), lines, out, result, Utf8LineToAscii,
+    return ConvertLines(CharacterCodesFor(CharTypeOf(type)), lines, out, result, Utf8LineToAscii,
                         _("UTF8->Ascii"), prErrTooManyInvalidUtf8);
 }
 
 int Parse::ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, const std::string& line,
                                   std::string& converted, ParseResult* result)
 {
-    return Utf8LineToAscii(CharSet(charTable, charType), index, line, converted, result, _("UTF8->Ascii"));
+    return Utf8LineToAscii(CharacterCodesFor(charType), index, line, converted, result, _("UTF8->Ascii"));
 }

@@ -1,12 +1,14 @@
 // The code table loader: reads basic_code.dat and char_code.dat into the parser's two code tables.
 #include "parse.h"
 
+#include "charset_codes.h"
 #include "fileio.h"
 #include "parse_intermediate.h"
 #include "table_file.h"
 
 int Parse::LoadCharCodeTable()
 {
+    characterCodes.clear();
     if (LoadCodeTable(charTable, "char_code.dat", false, true, psLocLoadCharCodeTable) != 0)
         return 1;
     if (charTable.GetSectionCount() == 0) {
