@@ -16,12 +16,20 @@ public:
     // The item of the longest key that the `length` bytes of `data` begin with, or null.
     CodeMapItem* Longest(const unsigned char* data, size_t length) const
     {
+        return Longest(data, length, [](unsigned char b) { return b; });
+    }
+
+    // The same, with each byte of `data` taken through `fold` first (to upper case, for instance).
+    template <typename Fold>
+    CodeMapItem* Longest(const unsigned char* data, size_t length, Fold fold) const
+    {
         CodeMapItem* best = nullptr;
         size_t node = 0;
         for (size_t i = 0; i < length; ++i) {
             const Node& at = nodes[node];
-            const size_t slot = static_cast<size_t>(data[i]) - at.first;
-            if (data[i] < at.first || slot >= at.edges.size())
+            const unsigned char b = fold(data[i]);
+            const size_t slot = static_cast<size_t>(b) - at.first;
+            if (b < at.first || slot >= at.edges.size())
                 break;
             const Edge& edge = at.edges[slot];
             if (edge.item)

@@ -161,9 +161,18 @@ private:
         bool complete = true;
     };
 
+    // Sets `trial`'s and `info`'s BASIC type to the first under which `info`'s intermediate code holds no
+    // invalid code, else to the last; false when a run in that last type stops for too many invalid codes.
+    bool ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const;
     // Decodes `info`'s intermediate code with `type`'s BASIC type only to record its problems into `result`;
     // false when the run was aborted.
     bool CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const;
+    // True when none of the program lines of `info` that begin at `lineStarts` (offsets after the header)
+    // holds a code that `type`'s BASIC type does not know; stops at the first that does.
+    bool BinaryLinesAreValid(const PsFileInfo& info, const PsFileType& type, const std::vector<size_t>& lineStarts) const;
+    // The program lines of `info` in two lists of where they begin: those whose text holds a byte that begins
+    // a code of a BASIC type's own section, and the others, which decode alike under every BASIC type.
+    void SplitBinaryLines(const PsFileInfo& info, std::vector<size_t>& typeDependent, std::vector<size_t>& alike) const;
     // The keyword sections of `type`'s BASIC type, made when first asked for.
     const KeywordSections& KeywordSectionsFor(const PsFileType& type) const;
     // The codes of a character type, made when first asked for.

@@ -30,6 +30,9 @@ public:
 
     // Decodes the `size` bytes of `data`; false when aborted.
     bool Run(const unsigned char* data, size_t size);
+    // Decodes only the lines of the `size` bytes of `data` that begin at `lineStarts`, until one holds an
+    // invalid code; true when none does.
+    bool LinesAreValid(const unsigned char* data, size_t size, const std::vector<size_t>& lineStarts);
     // Number of bytes consumed: the offset of the first byte not decoded.
     size_t Consumed() const { return pos; }
     // Appends the lines listed so far to `lines`.
@@ -38,6 +41,8 @@ public:
 private:
     enum class State { Link, LineNumber, Body, Finished };
 
+    // Reads the next field or body byte.
+    void Step();
     void ReadLink();
     void ReadLineNumber();
     void DecodeBodyByte();
@@ -73,7 +78,6 @@ private:
     const KeywordSections& sections;
     ParseResult* const result;
     const std::string conversionName;
-    const std::string noAttrFilter;
     const bool keepLines;
 
     const unsigned char* data = nullptr;
@@ -103,16 +107,37 @@ bool BinaryDecoder::Run(const unsigned char* bytes, size_t count)
             Record(prErrTooManyInvalidBasicCode);
             return false;
         }
-        switch (state) {
-        case State::Link: ReadLink(); break;
-        case State::LineNumber: ReadLineNumber(); break;
-        case State::Body: DecodeBodyByte(); break;
-        case State::Finished: break;
-        }
+        Step();
     }
     if (state == State::LineNumber || state == State::Body)
         EndCutLine();
     return true;
+}
+
+bool BinaryDecoder::LinesAreValid(const unsigned char* bytes, size_t count, const std::vector<size_t>& lineStarts)
+{
+    data = bytes;
+    size = count;
+    for (size_t start : lineStarts) {
+        pos = start;
+        state = State::Link;
+        do
+            Step();
+        while (pos < size && state != State::Link && state != State::Finished && invalidCount == 0);
+        if (invalidCount > 0)
+            return false;
+    }
+    return true;
+}
+
+void BinaryDecoder::Step()
+{
+    switch (state) {
+    case State::Link: ReadLink(); break;
+    case State::LineNumber: ReadLineNumber(); break;
+    case State::Body: DecodeBodyByte(); break;
+    case State::Finished: break;
+    }
 }
 
 const unsigned char* BinaryDecoder::Window()
@@ -212,10 +237,7 @@ void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
     bool known = false;
     const CodeMapItem* item = sections.OneByteCodeItem(b, known);
     if (!known) {
-        const unsigned char* window = Window();
-        item = sections.Find([this, window](const CodeMapSection& section) {
-            return section.FindByCode(window, noAttrFilter, true);
-        });
+        item = sections.FindCode(Window());
     }
     if (!item) {
         AppendByte(b);
@@ -285,6 +307,39 @@ bool Parse::CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, Par
     const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
     BinaryDecoder decoder(KeywordSectionsFor(type), &result, false);
     return decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start, info.bytes.size() - start);
+}
+
+bool Parse::BinaryLinesAreValid(const PsFileInfo& info, const PsFileType& type,
+                                const std::vector<size_t>& lineStarts) const
+{
+    const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
+    BinaryDecoder decoder(KeywordSectionsFor(type), nullptr, false);
+    return decoder.LinesAreValid(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start,
+                                 info.bytes.size() - start, lineStarts);
+}
+
+void Parse::SplitBinaryLines(const PsFileInfo& info, std::vector<size_t>& typeDependent,
+                             std::vector<size_t>& alike) const
+{
+    const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(info.bytes.data()) + start;
+    const size_t size = info.bytes.size() - start;
+    const KeywordSections& commonOnly = KeywordSectionsFor(PsFileType());
+    // As the decoder reads them: a link field (zeros past the end), 0 ending the program; a line number; the
+    // text up to its terminator.
+    for (size_t pos = 0; pos < size;) {
+        const size_t line = pos;
+        const unsigned link = data[pos] << 8 | (pos + 1 < size ? data[pos + 1] : 0);
+        if (link == 0)
+            break;
+        pos = std::min(pos + intermediate::LinkSize + intermediate::LineNumberSize, size);
+        const unsigned char* end = std::find(data + pos, data + size, intermediate::LineEnd);
+        bool dependent = false;
+        for (const unsigned char* p = data + pos; p < end && !dependent; ++p)
+            dependent = commonOnly.OtherTypeCodeAt(p, static_cast<size_t>(data + size - p));
+        (dependent ? typeDependent : alike).push_back(line);
+        pos = static_cast<size_t>(end - data) + 1;
+    }
 }
 
 long Parse::BytesToLong(const unsigned char* data, unsigned long len)

@@ -76,21 +76,6 @@ std::vector<std::string> SectionNames(const CodeMapTable& table)
     return names;
 }
 
-// Runs `convert` with each section name of `table` in order until a run records no problem into `result`;
-// the last name tried stays. Returns what the last run returned: false when it was aborted.
-template <typename Convert>
-bool TrySectionsInOrder(const CodeMapTable& table, ParseResult& result, Convert convert)
-{
-    bool completed = true;
-    for (const std::string& name : SectionNames(table)) {
-        result.Empty();
-        completed = convert(name);
-        if (result.GetCount() == 0)
-            break;
-    }
-    return completed;
-}
-
 std::string FirstSectionName(const CodeMapTable& table)
 {
     return table.GetSectionCount() > 0 ? table.GetSectionName(0) : std::string();
@@ -132,15 +117,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     info.type.SetFlag(psFlagText, false);
     PsFileType trial;
     trial.SetFlag(psFlagText, true);
-
-    // The trials only count problems; the lines are made once, for the BASIC type chosen.
-    ParseResult result;
-    const bool completed = TrySectionsInOrder(basicTable, result, [&](const std::string& basicType) {
-        info.type.SetBasicType(basicType);
-        trial.SetBasicType(basicType);
-        return CheckBinaryCodes(info, trial, result);
-    });
-    if (!completed)
+    if (!ChooseProgramBasicType(info, trial))
         return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
 
     ClearDisplay();
@@ -152,6 +129,42 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     parsedType.SetCharType(FirstSectionName(charTable));
     ShowAsciiLines(pendingCache.lines);
     return true;
+}
+
+bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
+{
+    const std::vector<std::string> basicTypes = SectionNames(basicTable);
+    if (basicTypes.empty())
+        return true;
+    // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen.
+    bool chosen = false;
+    if (KeywordSectionsFor(PsFileType()).LinesEndAtTheirTerminator()) {
+        // Lines without a byte that begins a type's own code decode alike under every type: they are tried
+        // once, and where one holds an invalid code, every type fails.
+        std::vector<size_t> typeDependent, alike;
+        SplitBinaryLines(info, typeDependent, alike);
+        trial.SetBasicType(basicTypes.front());
+        if (BinaryLinesAreValid(info, trial, alike))
+            for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
+                trial.SetBasicType(*type);
+                chosen = BinaryLinesAreValid(info, trial, typeDependent);
+            }
+    } else {
+        for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
+            ParseResult result;
+            trial.SetBasicType(*type);
+            chosen = CheckBinaryCodes(info, trial, result) && result.GetCount() == 0;
+        }
+    }
+    // No type reads the program without an invalid code: it is read in the last, unless that stops.
+    bool completed = true;
+    if (!chosen) {
+        ParseResult result;
+        trial.SetBasicType(basicTypes.back());
+        completed = CheckBinaryCodes(info, trial, result);
+    }
+    info.type.SetBasicType(trial.GetBasicType());
+    return completed;
 }
 
 bool Parse::CheckAsciiDataFormat(PsFileInfo& info)

@@ -16,32 +16,9 @@ namespace {
 const size_t LineBufferSize = 512;   // token bytes of one line; the rest is cut off
 const int MaxNameTail = 16;          // a name is its first letter and up to 16 letters or digits
 
-bool IsAsciiLetter(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool IsAsciiDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
-}
-
-unsigned char AsciiUpper(unsigned char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// `text` with its ASCII letters in upper case, in `upper`: keywords are matched without regard to the case of
-// ASCII letters, and the machine's keywords are all ASCII.
-void CopyInAsciiUpperCase(const std::string& text, std::string& upper)
-{
-    upper.resize(text.size());
-    const char* from = text.data();
-    char* to = &upper[0];
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(from[i]);
-        to[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
-    }
 }
 
 // Encodes text lines into program lines: keywords become their codes, names are upper-cased, everything
@@ -73,8 +50,9 @@ private:
     // Records a keyword of another BASIC type that begins where this type starts a name.
     void CheckOtherTypesKeyword();
     void AppendByte(unsigned char b);
-    // Appends the characters of `source` from `pos` up to `end`, and moves `pos` there.
-    void AppendRun(const std::string& source, size_t end);
+    // Appends the characters of the line from `pos` up to `end`, in upper case when `upperCase`, and moves
+    // `pos` there.
+    void AppendRun(size_t end, bool upperCase);
     void Record(long column, enumPrErrCode code, const std::string& detail = std::string());
 
     const KeywordSections& sections;
@@ -86,7 +64,6 @@ private:
     long row = 0;
     long lineNumber = 0;
     const std::string* text = nullptr;
-    std::string upper;   // the line with ASCII letters in upper case, for the keyword look-up
     size_t pos = 0;      // character index in the line
     std::string tokens;
     bool cut = false;    // token bytes were dropped because the buffer was full
@@ -113,7 +90,6 @@ void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, st
     }
     if (lineNumber < 0 || lineNumber > intermediate::MaxLineNumber)
         Record(0, prErrLineNumberRange);
-    CopyInAsciiUpperCase(line, upper);
     tokens.clear();
     cut = false;
     modes = LineModes();
@@ -139,7 +115,7 @@ void LineEncoder::EncodeNext()
 {
     const size_t end = RunEnd();
     if (end > pos)
-        AppendRun(modes.Plain() || modes.verbatim ? *text : upper, end);
+        AppendRun(end, nameLength > 0 && !modes.Plain() && !modes.verbatim);
     else
         EncodeCharacter(static_cast<unsigned char>((*text)[pos]));
 }
@@ -168,13 +144,12 @@ size_t LineEncoder::RunEnd()
     if (nameLength > 0) {
         const size_t room = static_cast<size_t>(MaxNameTail + 1 - std::min(nameLength, MaxNameTail + 1));
         while (end < line.length() && end - pos < room &&
-               (IsAsciiLetter(line[end]) || IsAsciiDigit(line[end])))
+               (intermediate::IsAsciiLetter(line[end]) || IsAsciiDigit(line[end])))
             ++end;
         nameLength += static_cast<int>(end - pos);
         return end;
     }
-    while (end < line.length() && sections.IsPlainCharacter(line[end]) && !sections.MayStartKeyword(line[end]) &&
-           !IsAsciiLetter(line[end]))
+    while (end < line.length() && sections.IsPlainText(line[end]))
         ++end;
     return end;
 }
@@ -192,8 +167,8 @@ void LineEncoder::EncodeCharacter(unsigned char c)
         modes.verbatim = false;
     }
     if (nameLength > 0) {
-        if ((IsAsciiLetter(c) || IsAsciiDigit(c)) && nameLength <= MaxNameTail) {
-            AppendByte(AsciiUpper(c));
+        if ((intermediate::IsAsciiLetter(c) || IsAsciiDigit(c)) && nameLength <= MaxNameTail) {
+            AppendByte(intermediate::AsciiUpper(c));
             ++nameLength;
             ++pos;
             return;
@@ -203,9 +178,9 @@ void LineEncoder::EncodeCharacter(unsigned char c)
     if (!modes.Plain()) {
         if (EncodeKeyword())
             return;
-        if (IsAsciiLetter(c)) {
+        if (intermediate::IsAsciiLetter(c)) {
             CheckOtherTypesKeyword();
-            AppendByte(AsciiUpper(c));
+            AppendByte(intermediate::AsciiUpper(c));
             nameLength = 1;
             ++pos;
             return;
@@ -219,9 +194,9 @@ void LineEncoder::EncodeCharacter(unsigned char c)
 
 bool LineEncoder::EncodeKeyword()
 {
-    if (!sections.MayStartKeyword(static_cast<unsigned char>(upper[pos])))
+    if (!sections.MayStartKeyword(static_cast<unsigned char>((*text)[pos])))
         return false;
-    const CodeMapItem* item = sections.FindWord(upper, pos);
+    const CodeMapItem* item = sections.FindWord(*text, pos);
     if (!item)
         return false;
     const KeywordTraits& traits = sections.TraitsOf(item);
@@ -238,7 +213,7 @@ void LineEncoder::CheckOtherTypesKeyword()
 {
     if (!result && !countKeywordsAsLetters)
         return;
-    const KeywordSections::OtherTypeWord other = sections.FindOtherTypeWord(upper, pos);
+    const KeywordSections::OtherTypeWord other = sections.FindOtherTypeWord(*text, pos);
     if (!other.item)
         return;
     ++keywordsAsLetters;
@@ -246,11 +221,15 @@ void LineEncoder::CheckOtherTypesKeyword()
            "(" + other.item->text + ": " + other.section->GetName() + ")");
 }
 
-void LineEncoder::AppendRun(const std::string& source, size_t end)
+void LineEncoder::AppendRun(size_t end, bool upperCase)
 {
     const size_t room = LineBufferSize - std::min(tokens.size(), LineBufferSize);
     const size_t length = end - pos;
-    tokens.append(source, pos, std::min(length, room));
+    const size_t kept = tokens.size();
+    tokens.append(*text, pos, std::min(length, room));
+    if (upperCase)
+        for (size_t i = kept; i < tokens.size(); ++i)
+            tokens[i] = static_cast<char>(intermediate::AsciiUpper(static_cast<unsigned char>(tokens[i])));
     if (length > room && !cut) {
         cut = true;
         Record(static_cast<long>(pos + room), prErrLineTooLong);
@@ -334,10 +313,8 @@ std::vector<size_t> Parse::LinesMentioningTypeKeywords(const TextLines& lines) c
 {
     const KeywordSections& commonOnly = KeywordSectionsFor(PsFileType());
     std::vector<size_t> rows;
-    std::string upper;
     for (size_t i = 0; i < lines.size(); ++i) {
-        CopyInAsciiUpperCase(lines[i], upper);
-        if (commonOnly.MentionsOtherTypeWord(upper))
+        if (commonOnly.MentionsOtherTypeWord(lines[i]))
             rows.push_back(i);
     }
     return rows;

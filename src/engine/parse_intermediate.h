@@ -5,6 +5,7 @@
 #include "fileinfo.h"
 #include "maptable.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <string>
@@ -52,6 +53,17 @@ inline unsigned long FieldLength(unsigned long len)
     return len >= 1 && len <= 4 ? len : 4;
 }
 
+// Keywords are matched without regard to the case of ASCII letters; the machine's keywords are all ASCII.
+inline unsigned char AsciiUpper(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+inline bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace intermediate
 
 // What a keyword's attribute words change in the rest of its line.
@@ -95,10 +107,14 @@ public:
     KeywordSections(const CodeMapTable& table, const std::string& basicType)
         : common(table.GetSection(std::string())),
           dialect(basicType.empty() ? nullptr : table.GetSection(basicType)),
-          commonWords(WordsOf(common)), dialectWords(WordsOf(dialect))
+          commonWords(TrieOf(common, CodeMapSection::Key::UpperAscii)),
+          dialectWords(TrieOf(dialect, CodeMapSection::Key::UpperAscii)),
+          commonCodes(TrieOf(common, CodeMapSection::Key::Code)), dialectCodes(TrieOf(dialect, CodeMapSection::Key::Code))
     {
         AddTraits(common);
         AddTraits(dialect);
+        NoteCodesHoldingZero(common);
+        NoteCodesHoldingZero(dialect);
         IndexOneByteCodes();
         for (size_t i = 0; i < table.GetSectionCount(); ++i) {
             const CodeMapSection* section = table.GetSection(table.GetSectionName(i));
@@ -107,15 +123,25 @@ public:
         }
     }
 
-    // The keyword whose upper-case text begins at `pos` of the upper-cased line `upper`, or null: the
-    // common section's longest match, else the type's own section's.
-    const CodeMapItem* FindWord(const std::string& upper, size_t pos) const
+    // The keyword whose code begins `window` (four readable bytes), or null: the common section's longest
+    // match, else the type's own section's.
+    const CodeMapItem* FindCode(const unsigned char* window) const
     {
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data()) + pos;
-        const size_t length = upper.length() - pos;
-        const CodeMapItem* item = commonWords ? commonWords->Longest(text, length) : nullptr;
+        const CodeMapItem* item = commonCodes ? commonCodes->Longest(window, CodeMapItem::MaxCodeLength) : nullptr;
+        if (!item && dialectCodes)
+            item = dialectCodes->Longest(window, CodeMapItem::MaxCodeLength);
+        return item;
+    }
+
+    // The keyword whose text begins at `pos` of `line` in any case of its ASCII letters, or null: the common
+    // section's longest match, else the type's own section's.
+    const CodeMapItem* FindWord(const std::string& line, size_t pos) const
+    {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
+        const size_t length = line.length() - pos;
+        const CodeMapItem* item = commonWords ? commonWords->Longest(text, length, intermediate::AsciiUpper) : nullptr;
         if (!item && dialectWords)
-            item = dialectWords->Longest(text, length);
+            item = dialectWords->Longest(text, length, intermediate::AsciiUpper);
         return item;
     }
 
@@ -124,46 +150,52 @@ public:
         const CodeMapSection* section;
         const CodeMapItem* item;
     };
-    // The first other BASIC type, in table order, that knows a keyword at `pos` of `upper`.
-    OtherTypeWord FindOtherTypeWord(const std::string& upper, size_t pos) const
+    // The first other BASIC type, in table order, that knows a keyword at `pos` of `line`.
+    OtherTypeWord FindOtherTypeWord(const std::string& line, size_t pos) const
     {
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data()) + pos;
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
+        const size_t length = line.length() - pos;
+        if (!anyOtherTypeWord.Longest(text, length, intermediate::AsciiUpper))
+            return {nullptr, nullptr};
         for (const OtherType& other : otherTypes)
-            if (const CodeMapItem* item = other.words->Longest(text, upper.length() - pos))
+            if (const CodeMapItem* item = other.words->Longest(text, length, intermediate::AsciiUpper))
                 return {other.section, item};
         return {nullptr, nullptr};
     }
 
-    // True when a keyword of another BASIC type appears anywhere in the upper-cased line `upper`, in strings
-    // and remarks too. A line without one cannot store such a keyword as letters.
-    bool MentionsOtherTypeWord(const std::string& upper) const
+    // True when a keyword of another BASIC type appears anywhere in `line`, in any case, in strings and
+    // remarks too. A line without one cannot store such a keyword as letters.
+    bool MentionsOtherTypeWord(const std::string& line) const
     {
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(upper.data());
-        for (size_t pos = 0; pos < upper.length(); ++pos)
-            if (otherTypeWordStarts[text[pos]] && anyOtherTypeWord.Longest(text + pos, upper.length() - pos))
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data());
+        for (size_t pos = 0; pos < line.length(); ++pos)
+            if (otherTypeWordStarts[intermediate::AsciiUpper(text[pos])] &&
+                anyOtherTypeWord.Longest(text + pos, line.length() - pos, intermediate::AsciiUpper))
                 return true;
         return false;
     }
 
-    // `search` runs on one section and returns its best item or null; the common section is asked first.
-    template <typename Search>
-    const CodeMapItem* Find(Search search) const
-    {
-        const CodeMapItem* item = common ? search(*common) : nullptr;
-        if (!item && dialect)
-            item = search(*dialect);
-        return item;
-    }
-
-    // Traits of an item that Find returned.
+    // Traits of an item that FindCode or FindWord returned.
     const KeywordTraits& TraitsOf(const CodeMapItem* item) const
     {
         const KeywordTraits* oneByte = item->codeLen == 1 ? oneByteTraits[item->code[0]] : nullptr;
         return oneByte && oneByteItems[item->code[0]] == item ? *oneByte : traits.at(item);
     }
 
-    // False when no keyword's upper-case text begins with `c`, so that a text look-up there finds nothing.
-    bool MayStartKeyword(unsigned char c) const { return upperStarts[c]; }
+    // False when no keyword's text begins with `c` in either case, so that a text look-up there finds nothing.
+    bool MayStartKeyword(unsigned char c) const { return upperStarts[intermediate::AsciiUpper(c)]; }
+    // True when a code of another BASIC type begins the `length` bytes at `data`.
+    bool OtherTypeCodeAt(const unsigned char* data, size_t length) const
+    {
+        return otherTypeCodeStarts[data[0]] &&
+               anyOtherTypeCode.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
+    }
+    // True when no code of any BASIC type holds a 00 byte after its first, so that a line of intermediate code
+    // always ends at its terminator: a look-up never carries past it.
+    bool LinesEndAtTheirTerminator() const { return !someCodeHoldsZero; }
+    // A character that the encoder stores as it stands without a look-up: printable, no quote, no letter,
+    // no keyword begins with it.
+    bool IsPlainText(unsigned char c) const { return plainText[c]; }
     // False when no keyword's code begins with `b`, so that a code look-up there finds nothing.
     bool MayStartCode(unsigned char b) const { return codeStarts[b]; }
     // A byte that stands for itself outside strings and remarks: printable, no quote, no keyword code.
@@ -178,22 +210,37 @@ public:
     }
 
 private:
-    // The trie of a section's keywords by their upper-case text.
-    static const CodeTrie* WordsOf(const CodeMapSection* section)
+    // The trie of all of a section's keywords by `key`.
+    static const CodeTrie* TrieOf(const CodeMapSection* section, CodeMapSection::Key key)
     {
         static const std::string noAttrFilter;
-        return section ? &section->TrieFor(CodeMapSection::Key::UpperAscii, noAttrFilter, true) : nullptr;
+        return section ? &section->TrieFor(key, noAttrFilter, true) : nullptr;
     }
 
     void AddOtherType(const CodeMapSection* section)
     {
-        otherTypes.push_back({section, WordsOf(section)});
+        otherTypes.push_back({section, TrieOf(section, CodeMapSection::Key::UpperAscii)});
         for (size_t i = 0; i < section->GetCount(); ++i) {
-            const std::string& word = section->Item(i)->upperAscii;
-            if (word.empty() || section->Item(i)->codeLen == 0)
+            CodeMapItem* item = section->Item(i);
+            if (item->codeLen == 0)
                 continue;
-            anyOtherTypeWord.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), section->Item(i));
+            anyOtherTypeCode.Add(item->code.data(), item->codeLen, item);
+            otherTypeCodeStarts.set(item->code[0]);
+            const std::string& word = item->upperAscii;
+            if (word.empty())
+                continue;
+            anyOtherTypeWord.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
             otherTypeWordStarts.set(static_cast<unsigned char>(word[0]));
+        }
+        NoteCodesHoldingZero(section);
+    }
+
+    void NoteCodesHoldingZero(const CodeMapSection* section)
+    {
+        for (size_t i = 0; section && i < section->GetCount(); ++i) {
+            const CodeMapItem* item = section->Item(i);
+            for (size_t b = 1; b < item->codeLen; ++b)
+                someCodeHoldsZero |= item->code[b] == 0;
         }
     }
 
@@ -212,17 +259,15 @@ private:
     // The items of the bytes that begin only one-byte codes, found once per run instead of once per code.
     void IndexOneByteCodes()
     {
-        static const std::string noAttrFilter;
         for (unsigned b = 0; b < 256; ++b) {
             const unsigned char window[CodeMapItem::MaxCodeLength] = {static_cast<unsigned char>(b)};
             plainCharacters[b] = b >= 0x20 && b <= 0x7F && b != intermediate::QuoteByte && !codeStarts[b];
+            plainText[b] = plainCharacters[b] && !MayStartKeyword(window[0]) && !intermediate::IsAsciiLetter(window[0]);
             oneByteOnly[b] = !(common && common->MayStartLongerCode(window[0])) &&
                              !(dialect && dialect->MayStartLongerCode(window[0]));
             if (!oneByteOnly[b])
                 continue;
-            oneByteItems[b] = Find([&window](const CodeMapSection& section) {
-                return section.FindByCode(window, noAttrFilter, true);
-            });
+            oneByteItems[b] = FindCode(window);
             if (oneByteItems[b])
                 oneByteTraits[b] = &traits.at(oneByteItems[b]);
         }
@@ -237,14 +282,20 @@ private:
     const CodeMapSection* dialect;
     const CodeTrie* commonWords;
     const CodeTrie* dialectWords;
+    const CodeTrie* commonCodes;
+    const CodeTrie* dialectCodes;
     std::vector<OtherType> otherTypes;   // the sections of the other BASIC types, in table order
     CodeTrie anyOtherTypeWord;           // the keywords of all of them
     std::bitset<256> otherTypeWordStarts;
+    CodeTrie anyOtherTypeCode;
+    std::bitset<256> otherTypeCodeStarts;
+    bool someCodeHoldsZero = false;     // in the sections of this or any other type
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
     std::bitset<256> upperStarts;       // first bytes of the upper-case Ascii texts
     std::bitset<256> codeStarts;        // first bytes of the codes
     std::bitset<256> oneByteOnly;       // bytes that begin no longer code
     std::array<bool, 256> plainCharacters{};
+    std::array<bool, 256> plainText{};
     std::array<const CodeMapItem*, 256> oneByteItems{};
     std::array<const KeywordTraits*, 256> oneByteTraits{};
 };

@@ -163,6 +163,44 @@ std::string ManyInvalidChars()
     return text + "\n20 PRINT\n";
 }
 
+// Lines that hold no byte of a type's own code are tried once for every type; the others once per type.
+TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAnInvalidCode)
+{
+    const std::string table = "[]\n80,PRINT\nFF80,SGN\n[A]\nC0,AAA\nFF90,FNA\n[B]\nC1,BBB\n";
+    // A code holding a 00 byte can carry a look-up past a line's terminator: every type decodes it all.
+    const std::string zeroInCode = table + "FF00,ZERO\n";
+    const struct {
+        const char* name;
+        const std::string& table;
+        std::string program;
+        const char* basicType;   // nullptr: refused
+    } cases[] = {
+        {"common codes only, one of two bytes", table, Program({{10, "\x80"}, {20, "\xFF\x80"}}), ""},
+        {"a dialect's code of two bytes", table, Program({{10, "\xFF\x80"}, {20, "\xFF\x90"}}), "A"},
+        {"the second dialect's code", table, Program({{10, "\x80"}, {20, "\xC1"}}), "B"},
+        {"codes of two dialects: no type is clean, the last is taken", table,
+         Program({{10, "\xC0"}, {20, "\xC1"}}), "B"},
+        {"an unknown code in a line alike under every type rules every type out", table,
+         Program({{10, "\xC0"}, {20, "\xC5"}}), "B"},
+        {"another type's code inside a string constant is text", table, Program({{10, "\x22\xC1\x22\x80"}}), ""},
+        {"too many unknown codes where every type reads alike", table,
+         Program({{10, "\xC0"}, {20, std::string(21, '\xC5')}}), nullptr},
+        {"a code holding 00", zeroInCode, Program({{10, "\x80"}, {20, "\xC1"}}), "B"},
+        {"a code holding 00, read across the terminator", zeroInCode, Program({{10, "\x80\xFF"}}), "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir tables;
+        tables.WriteTables(c.table, iofixture::CharTable());
+        Parse own(tables.Path());
+        ASSERT_TRUE(own.Init());
+        EXPECT_EQ(own.OpenData("in.bin", c.program), c.basicType != nullptr);
+        if (c.basicType) {
+            EXPECT_EQ(own.GetOpenedBasicType(), c.basicType);
+        }
+    }
+}
+
 TEST_F(DetectTest, RefusesWhatIsNoProgram)
 {
     const RefusedCase cases[] = {

@@ -419,8 +419,9 @@ TEST_F(ExportTest, AStoppedConversionWritesNothing)
         SCOPED_TRACE(c.name);
         const std::string target = dir.Write("out.dat", oldContents);
         ASSERT_TRUE(parser.OpenData("in.dat", c.input));
-        if (c.readAsPlain)
+        if (c.readAsPlain) {
             ASSERT_TRUE(parser.ReloadOpendAsciiData(psFlagText | psFlagUtf8, 0, "Plain"));
+        }
         testutil::MessageCapture captured;
         EXPECT_FALSE(ExportTo(target, OutType(c.form, "Plain", c.basicType)));
         EXPECT_TRUE(parser.ExportAborted());
