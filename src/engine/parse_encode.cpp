@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <charconv>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,15 @@ private:
     bool EncodeKeyword();
     // Records a keyword of another BASIC type that begins where this type starts a name.
     void CheckOtherTypesKeyword();
-    void AppendByte(unsigned char b);
+    void AppendByte(unsigned char b)
+    {
+        if (tokens.size() < LineBufferSize)
+            tokens.push_back(static_cast<char>(b));
+        else
+            DropByte();
+    }
+    // A byte beyond the line buffer is lost; the first lost byte of a line is recorded.
+    void DropByte();
     // Appends the characters of the line from `pos` up to `end`, in upper case when `upperCase`, and moves
     // `pos` there.
     void AppendRun(size_t end, bool upperCase);
@@ -237,11 +246,9 @@ void LineEncoder::AppendRun(size_t end, bool upperCase)
     pos = end;
 }
 
-void LineEncoder::AppendByte(unsigned char b)
+void LineEncoder::DropByte()
 {
-    if (tokens.size() < LineBufferSize) {
-        tokens += static_cast<char>(b);
-    } else if (!cut) {
+    if (!cut) {
         cut = true;
         Record(static_cast<long>(pos), prErrLineTooLong);
     }
@@ -340,7 +347,10 @@ long Parse::GetLineNumber(const std::string& line, unsigned long* start)
         return 0;
     if (start)
         *start = end < line.length() && line[end] == ' ' ? end + 1 : end;
-    return std::strtol(line.substr(digits, end - digits).c_str(), nullptr, 10);
+    // A number too large for a long reads as the largest long.
+    long number = std::numeric_limits<long>::max();
+    std::from_chars(line.data() + digits, line.data() + end, number);
+    return number;
 }
 
 bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)

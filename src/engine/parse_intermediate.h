@@ -82,6 +82,38 @@ struct KeywordTraits {
     bool verbatim;  // plain characters up to the next ':' outside a string constant
 };
 
+// What keywords' upper-case texts begin with: their first byte and their first two bytes, so that most
+// places where no keyword begins are passed over without a look-up. Letters are compared in upper case.
+class WordBeginnings {
+public:
+    void Add(const std::string& upperText)
+    {
+        if (upperText.empty())
+            return;
+        const unsigned char b0 = static_cast<unsigned char>(upperText[0]);
+        first.set(b0);
+        if (upperText.size() == 1)
+            whole.set(b0);
+        else
+            pairs.set(b0 << 8 | static_cast<unsigned char>(upperText[1]));
+    }
+
+    bool MayBegin(unsigned char c) const { return first[intermediate::AsciiUpper(c)]; }
+    // False when no keyword begins the `length` bytes at `text`.
+    bool MayBeginAt(const unsigned char* text, size_t length) const
+    {
+        const unsigned char b0 = intermediate::AsciiUpper(text[0]);
+        if (!first[b0])
+            return false;
+        return whole[b0] || (length > 1 && pairs[b0 << 8 | intermediate::AsciiUpper(text[1])]);
+    }
+
+private:
+    std::bitset<256> first;
+    std::bitset<256> whole;   // the texts of one character
+    std::bitset<256 * 256> pairs;
+};
+
 // The per-line modes in which bytes or characters are taken as they are instead of being looked up.
 struct LineModes {
     // Not looked up, whatever else happens in the line.
@@ -139,6 +171,8 @@ public:
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
         const size_t length = line.length() - pos;
+        if (!ownWords.MayBeginAt(text, length))
+            return nullptr;
         const CodeMapItem* item = commonWords ? commonWords->Longest(text, length, intermediate::AsciiUpper) : nullptr;
         if (!item && dialectWords)
             item = dialectWords->Longest(text, length, intermediate::AsciiUpper);
@@ -155,7 +189,7 @@ public:
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
         const size_t length = line.length() - pos;
-        if (!anyOtherTypeWord.Longest(text, length, intermediate::AsciiUpper))
+        if (!otherWords.MayBeginAt(text, length) || !anyOtherTypeWord.Longest(text, length, intermediate::AsciiUpper))
             return {nullptr, nullptr};
         for (const OtherType& other : otherTypes)
             if (const CodeMapItem* item = other.words->Longest(text, length, intermediate::AsciiUpper))
@@ -169,7 +203,7 @@ public:
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data());
         for (size_t pos = 0; pos < line.length(); ++pos)
-            if (otherTypeWordStarts[intermediate::AsciiUpper(text[pos])] &&
+            if (otherWords.MayBeginAt(text + pos, line.length() - pos) &&
                 anyOtherTypeWord.Longest(text + pos, line.length() - pos, intermediate::AsciiUpper))
                 return true;
         return false;
@@ -183,7 +217,7 @@ public:
     }
 
     // False when no keyword's text begins with `c` in either case, so that a text look-up there finds nothing.
-    bool MayStartKeyword(unsigned char c) const { return upperStarts[intermediate::AsciiUpper(c)]; }
+    bool MayStartKeyword(unsigned char c) const { return ownWords.MayBegin(c); }
     // True when a code of another BASIC type begins the `length` bytes at `data`.
     bool OtherTypeCodeAt(const unsigned char* data, size_t length) const
     {
@@ -230,7 +264,7 @@ private:
             if (word.empty())
                 continue;
             anyOtherTypeWord.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
-            otherTypeWordStarts.set(static_cast<unsigned char>(word[0]));
+            otherWords.Add(word);
         }
         NoteCodesHoldingZero(section);
     }
@@ -251,8 +285,7 @@ private:
             traits.emplace(item, KeywordTraits(*item));
             if (item->codeLen > 0)
                 codeStarts.set(item->code[0]);
-            if (!item->upperAscii.empty())
-                upperStarts.set(static_cast<unsigned char>(item->upperAscii[0]));
+            ownWords.Add(item->upperAscii);
         }
     }
 
@@ -286,12 +319,12 @@ private:
     const CodeTrie* dialectCodes;
     std::vector<OtherType> otherTypes;   // the sections of the other BASIC types, in table order
     CodeTrie anyOtherTypeWord;           // the keywords of all of them
-    std::bitset<256> otherTypeWordStarts;
+    WordBeginnings otherWords;
     CodeTrie anyOtherTypeCode;
     std::bitset<256> otherTypeCodeStarts;
     bool someCodeHoldsZero = false;     // in the sections of this or any other type
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
-    std::bitset<256> upperStarts;       // first bytes of the upper-case Ascii texts
+    WordBeginnings ownWords;            // of the common section and the type's own
     std::bitset<256> codeStarts;        // first bytes of the codes
     std::bitset<256> oneByteOnly;       // bytes that begin no longer code
     std::array<bool, 256> plainCharacters{};
