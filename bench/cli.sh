@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process timings of tokenar-cli with hyperfine, each command paired with /bin/true in the same run, and
-# its peak memory on listings of 1, 10 and 100 MB. Usage: bench/cli.sh [BUILD_DIR] (default: build).
+# its peak memory on listings of 1, 10 and 15 MB (inputs over 16 MB are refused).
+# Usage: bench/cli.sh [BUILD_DIR] (default: build).
 # Needs the outside corpus (../shared/corpus/coco, or TOKENAR_CORPUS_DIR) for its real program lines.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -60,7 +61,7 @@ compare batch-100 "$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/o
 
 # Peak memory (maximum resident set, from GNU time's %M) of tokenising listings of ordinary lines.
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
-for mb in 1 10 100; do
+for mb in 1 10 15; do
     : >"$work/big.txt"
     while [ "$(stat -c %s "$work/big.txt")" -lt $((mb * 1024 * 1024)) ]; do cat "$work/program.txt" >>"$work/big.txt"; done
     size="$(stat -c %s "$work/big.txt")"

@@ -18,7 +18,10 @@ const char textDomain[] = "tokenar";
 // them.
 void InstallTranslator()
 {
-    std::setlocale(LC_ALL, "");
+    // Only the categories that finding and converting the messages needs: loading the others would cost a
+    // file each at every start, and the numbers the program prints stay in the C form.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     bindtextdomain(textDomain, FindLocaleFolder(ExecutableFolder(nullptr)).c_str());
     // The engine's texts are UTF-8 whatever the locale's character set.
     bind_textdomain_codeset(textDomain, "UTF-8");

@@ -51,9 +51,20 @@ bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLi
     return valid;
 }
 
-// Splits bytes into lines at LF, CR LF and a lone CR; empty raw lines give no entry.
+// How many lines at most SplitTextLines makes of the bytes: one more than their line breaks.
+size_t MostLines(const unsigned char* pos, const unsigned char* end)
+{
+    size_t breaks = 0;
+    for (const unsigned char* p = pos; p < end; ++p)
+        breaks += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+    return breaks + 1;
+}
+
+// Splits bytes into lines at LF, CR LF and a lone CR; empty raw lines give no entry. The list is made as
+// long as it needs to be at once: a list that grew by doubling would hold up to twice the room it needs.
 bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLines& lines, bool utf8)
 {
+    lines.reserve(lines.size() + MostLines(pos, end));
     bool allValid = true;
     while (pos < end) {
         const unsigned char* lineEnd =
