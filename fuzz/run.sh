@@ -93,6 +93,12 @@ if [[ "$target" =~ ^(encode|charset|open)$ ]]; then
     write_dictionary "$build/$target.dict"
     options+=(-dict="$build/$target.dict")
 fi
+# Programs and listings are fuzzed in pieces of up to 4 KB, libFuzzer's own default: a real program given as
+# seed is taken by its first 4 KB, which hold many lines, and small inputs run many times faster than the
+# corpus's largest. Disk images and tables keep the size of their largest seed.
+if [[ "$target" =~ ^(decode|encode|charset|open)$ ]]; then
+    options+=(-max_len=4096)
+fi
 
 if [ "$2" = --runs ]; then
     [ $# -eq 3 ] || usage

@@ -66,9 +66,9 @@ bool IsAbortingPrErrCode(enumPrErrCode code)
 
 std::string CodeDetail(unsigned char code)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "(&H%02X)", code);
-    return text;
+    // Made by hand: a report of many invalid codes formats one for each.
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string{'(', '&', 'H', digits[code >> 4], digits[code & 0x0F], ')'};
 }
 
 std::string CharacterDetail(const unsigned char* utf8, size_t length)
