@@ -41,8 +41,10 @@ public:
 private:
     enum class State { Link, LineNumber, Body, Finished };
 
-    // Reads the next field or body byte.
-    void Step();
+    // Reads fields and body bytes until the data or the program ends, or, with `oneLine`, the line ends;
+    // false when the run was aborted for too many invalid codes.
+    template <bool oneLine>
+    bool Decode();
     void ReadLink();
     void ReadLineNumber();
     void DecodeBodyByte();
@@ -102,15 +104,30 @@ bool BinaryDecoder::Run(const unsigned char* bytes, size_t count)
     size = count;
     if (keepLines)
         listing.reserve(2 * size);   // keywords are longer listed than stored
+    if (!Decode<false>())
+        return false;
+    if (state == State::LineNumber || state == State::Body)
+        EndCutLine();
+    return true;
+}
+
+template <bool oneLine>
+bool BinaryDecoder::Decode()
+{
     while (pos < size && state != State::Finished) {
         if (invalidCount > MaxInvalidCodes) {
             Record(prErrTooManyInvalidBasicCode);
             return false;
         }
-        Step();
+        switch (state) {
+        case State::Link: ReadLink(); break;
+        case State::LineNumber: ReadLineNumber(); break;
+        case State::Body: DecodeBodyByte(); break;
+        case State::Finished: break;
+        }
+        if (oneLine && state == State::Link)
+            break;
     }
-    if (state == State::LineNumber || state == State::Body)
-        EndCutLine();
     return true;
 }
 
@@ -121,23 +138,10 @@ bool BinaryDecoder::LinesAreValid(const unsigned char* bytes, size_t count, cons
     for (size_t start : lineStarts) {
         pos = start;
         state = State::Link;
-        do
-            Step();
-        while (pos < size && state != State::Link && state != State::Finished && invalidCount == 0);
-        if (invalidCount > 0)
+        if (!Decode<true>() || invalidCount > 0)
             return false;
     }
     return true;
-}
-
-void BinaryDecoder::Step()
-{
-    switch (state) {
-    case State::Link: ReadLink(); break;
-    case State::LineNumber: ReadLineNumber(); break;
-    case State::Body: DecodeBodyByte(); break;
-    case State::Finished: break;
-    }
 }
 
 const unsigned char* BinaryDecoder::Window()
