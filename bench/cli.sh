@@ -60,7 +60,8 @@ compare tokenise "$cli export $work/program.bas --basic-type 'Super Extended Col
 compare batch-100 "$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
 
 # Peak memory (maximum resident set, from GNU time's %M) of tokenising listings of ordinary lines.
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+# Such listings are too large for the machine's memory, so the export reports it and ends with status 1.
+peak() { { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 for mb in 1 10 15; do
     : >"$work/big.txt"
     while [ "$(stat -c %s "$work/big.txt")" -lt $((mb * 1024 * 1024)) ]; do cat "$work/program.txt" >>"$work/big.txt"; done
