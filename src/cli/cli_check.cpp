@@ -2,7 +2,6 @@
 // where the program first came back different (or which conversion could not be done).
 #include "cli_commands.h"
 
-#include "cli_text.h"
 #include "roundtrip.h"
 #include "translate.h"
 

@@ -3,7 +3,6 @@
 #include "cli_disk.h"
 
 #include "cli_commands.h"
-#include "cli_text.h"
 #include "diskimage.h"
 #include "fileio.h"
 #include "translate.h"

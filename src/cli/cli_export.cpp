@@ -4,7 +4,6 @@
 
 #include "cli_disk.h"
 #include "cli_report.h"
-#include "cli_text.h"
 #include "fileio.h"
 #include "translate.h"
 

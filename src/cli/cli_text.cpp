@@ -1,5 +1,5 @@
-// Filling values into tokenar-cli's translated patterns, and reading them back out of an English text of the
-// same shape.
+// Reading the values back out of an English text filled into a pattern, and the width of a text on a
+// terminal.
 #include "cli_text.h"
 
 #include "utf8.h"
@@ -44,15 +44,6 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 }
 
 }  // namespace
-
-std::string FillIn(const std::string& pattern, const std::vector<std::string>& values)
-{
-    const std::vector<std::string> pieces = Pieces(pattern);
-    std::string text = pieces.front();
-    for (size_t i = 1; i < pieces.size(); ++i)
-        text += (i - 1 < values.size() ? values[i - 1] : std::string()) + pieces[i];
-    return text;
-}
 
 std::optional<std::vector<std::string>> ValuesOf(const std::string& pattern, const std::string& text)
 {

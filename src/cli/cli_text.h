@@ -1,13 +1,10 @@
-// tokenar-cli's texts with values in them: a pattern from the catalogs (through _()) with "%s" where each
-// value goes, so that a translation keeps the values and words around them in its own order of sentence.
+// tokenar-cli's texts with values in them: reading the values back out of a text filled into a pattern (the
+// engine's FillIn puts them in), and the width of a text on a terminal.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// `pattern` with its "%s" replaced by `values`, in order.
-std::string FillIn(const std::string& pattern, const std::vector<std::string>& values);
 
 // The values that `text` holds where `pattern` has "%s", when `text` is `pattern` filled in; each value runs
 // to the first place where the rest of the pattern's words follow, the last to the pattern's end. Nothing when

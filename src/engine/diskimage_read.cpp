@@ -1,6 +1,8 @@
 // Reading a disk image: its geometry, the directory, the granule chains and the files' bytes, damage included.
 #include "diskimage_layout.h"
 
+#include "translate.h"
+
 #include <algorithm>
 
 using namespace disklayout;
@@ -24,20 +26,38 @@ std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes
     const auto field = [&](std::size_t index, unsigned char standard) {
         return index < headerSize ? bytes[index] : standard;
     };
-    const std::string header =
-        "The image's header (" + Number(headerSize) + " bytes, as its size is not a multiple of 256) ";
-    if (field(HeaderSectorsPerTrack, SectorsPerTrack) != SectorsPerTrack)
-        return header + "gives " + Number(field(HeaderSectorsPerTrack, 0)) +
-               " sectors per track; only 18 are supported.";
-    if (field(HeaderSides, 1) != 1)
-        return header + "gives " + Number(field(HeaderSides, 0)) + " sides; only single-sided images are supported.";
-    if (field(HeaderSectorSizeCode, 1) != 1) {
-        const unsigned code = field(HeaderSectorSizeCode, 0);
-        const std::string size = code < 8 ? Number(128u << code) + " bytes" : "size code " + Number(code);
-        return header + "gives sectors of " + size + "; only 256-byte sectors are supported.";
+    const std::string size = Number(headerSize);
+    if (field(HeaderSectorsPerTrack, SectorsPerTrack) != SectorsPerTrack) {
+        // TRANSLATORS: the values are the header's length in bytes, then the number of sectors it gives.
+        return FillIn(_("The image's header (%s bytes, as its size is not a multiple of 256) gives %s sectors per "
+                        "track; only 18 are supported."),
+                      {size, Number(field(HeaderSectorsPerTrack, 0))});
     }
-    if (field(HeaderAttributeFlag, 0) != 0)
-        return header + "announces an attribute byte before each sector; that is not supported.";
+    if (field(HeaderSides, 1) != 1) {
+        // TRANSLATORS: the values are the header's length in bytes, then the number of sides it gives.
+        return FillIn(_("The image's header (%s bytes, as its size is not a multiple of 256) gives %s sides; only "
+                        "single-sided images are supported."),
+                      {size, Number(field(HeaderSides, 0))});
+    }
+    const unsigned sizeCode = field(HeaderSectorSizeCode, 1);
+    if (sizeCode != 1 && sizeCode < 8) {
+        // TRANSLATORS: the values are the header's length in bytes, then the sector size it gives in bytes.
+        return FillIn(_("The image's header (%s bytes, as its size is not a multiple of 256) gives sectors of %s "
+                        "bytes; only 256-byte sectors are supported."),
+                      {size, Number(128u << sizeCode)});
+    }
+    if (sizeCode != 1) {
+        // TRANSLATORS: the values are the header's length in bytes, then its sector size code (8 or more).
+        return FillIn(_("The image's header (%s bytes, as its size is not a multiple of 256) gives sectors of size "
+                        "code %s; only 256-byte sectors are supported."),
+                      {size, Number(sizeCode)});
+    }
+    if (field(HeaderAttributeFlag, 0) != 0) {
+        // TRANSLATORS: the value is the header's length in bytes.
+        return FillIn(_("The image's header (%s bytes, as its size is not a multiple of 256) announces an attribute "
+                        "byte before each sector; that is not supported."),
+                      {size});
+    }
     return std::nullopt;
 }
 
@@ -64,9 +84,9 @@ DiskImage::DiskImage(std::vector<unsigned char> imageBytes, std::size_t header, 
 {
     const std::size_t partial = BodySize() % TrackSize;
     if (partial != 0)
-        problems.push_back("The image is cut short: it ends after sector " + Number(partial / SectorSize) +
-                           " of track " + Number(BodySize() / TrackSize) + ", short of " + Number(tracks) +
-                           " tracks.");
+        // TRANSLATORS: the values are the last whole sector, its track and the tracks the image should hold.
+        problems.push_back(FillIn(_("The image is cut short: it ends after sector %s of track %s, short of %s tracks."),
+                                  {Number(partial / SectorSize), Number(BodySize() / TrackSize), Number(tracks)}));
 }
 
 DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
@@ -75,16 +95,18 @@ DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
     const std::size_t body = imageBytes.size() - header;
     if (body < MinTracks * TrackSize)
         return DiskResult<DiskImage>::Failure(
-            "The image is too short: " + Number(imageBytes.size()) + " bytes, but a disk image holds at least " +
-            Number(MinTracks) + " tracks (" + Number(MinTracks * TrackSize) + " bytes) up to its directory track.");
+            // TRANSLATORS: the values are the image's length in bytes, the least number of tracks and their bytes.
+            FillIn(_("The image is too short: %s bytes, but a disk image holds at least %s tracks (%s bytes) up to "
+                     "its directory track."),
+                   {Number(imageBytes.size()), Number(MinTracks), Number(MinTracks * TrackSize)}));
     if (const auto problem = HeaderProblem(imageBytes, header))
         return DiskResult<DiskImage>::Failure(*problem);
     std::size_t trackCount = (body + TrackSize - 1) / TrackSize;
     if (body % TrackSize != 0)
         trackCount = CutShortTracks(trackCount);
     if (trackCount > static_cast<std::size_t>(MaxTracks))
-        return DiskResult<DiskImage>::Failure("The image is too long: " + Number(trackCount) + " tracks, at most " +
-                                              Number(MaxTracks) + " are supported.");
+        return DiskResult<DiskImage>::Failure(FillIn(_("The image is too long: %s tracks, at most %s are supported."),
+                                                     {Number(trackCount), Number(MaxTracks)}));
     return {DiskImage(std::move(imageBytes), header, static_cast<int>(trackCount)), ""};
 }
 
@@ -142,10 +164,12 @@ DiskImage::Chain DiskImage::FollowChain(int firstGranule) const
 {
     Chain chain;
     const int granuleCount = Granules();
-    const std::string range = " (0 to " + Number(granuleCount - 1) + ")";
+    const std::string lastInTable = Number(granuleCount - 1);
     if (firstGranule >= granuleCount) {
-        chain.problems.push_back("Its first granule, " + Number(firstGranule) + ", lies outside the granule table" +
-                                 range + "; nothing can be read.");
+        chain.problems.push_back(
+            // TRANSLATORS: the values are the file's first granule and the last granule of the table.
+            FillIn(_("Its first granule, %s, lies outside the granule table (0 to %s); nothing can be read."),
+                   {Number(firstGranule), lastInTable}));
         return chain;
     }
     std::vector<bool> visited(granuleCount, false);
@@ -155,25 +179,31 @@ DiskImage::Chain DiskImage::FollowChain(int firstGranule) const
         visited[granule] = true;
         chain.granules.push_back(granule);
         const unsigned char next = TableByte(granule);
-        const std::string here = "Granule " + Number(granule);
+        const std::string here = Number(granule);
         if (next == FreeGranule) {
-            chain.problems.push_back(here +
-                                     " is marked free in the granule table; it is read whole as the file's last.");
+            chain.problems.push_back(
+                FillIn(_("Granule %s is marked free in the granule table; it is read whole as the file's last."),
+                       {here}));
         } else if (next >= LastGranuleMark) {
             chain.marked = true;
             chain.lastSectors = next - LastGranuleMark;
             if (chain.lastSectors > SectorsPerGranule) {
-                chain.problems.push_back(here + " is marked last with " + Number(chain.lastSectors) +
-                                         " sectors used (" + Hex(next) + "), but a granule holds 9; 9 are read.");
+                // TRANSLATORS: the values are the granule, the sectors its table byte gives and that byte in hex.
+                chain.problems.push_back(FillIn(_("Granule %s is marked last with %s sectors used (%s), but a granule "
+                                                  "holds 9; 9 are read."),
+                                                {here, Number(chain.lastSectors), Hex(next)}));
                 chain.lastSectors = SectorsPerGranule;
             }
         } else if (next >= granuleCount) {
-            chain.problems.push_back(here + " points to granule " + Number(next) + ", outside the granule table" +
-                                     range + "; it is read whole as the file's last.");
+            // TRANSLATORS: the values are the granule, the one it points to and the last granule of the table.
+            chain.problems.push_back(FillIn(_("Granule %s points to granule %s, outside the granule table (0 to %s); "
+                                              "it is read whole as the file's last."),
+                                            {here, Number(next), lastInTable}));
         } else if (visited[next]) {
-            chain.problems.push_back("The chain of granules loops back from granule " + Number(granule) +
-                                     " to granule " + Number(next) + "; granule " + Number(granule) +
-                                     " is read whole as the file's last.");
+            // TRANSLATORS: the values are the granule where the chain turns back, then the granule it returns to.
+            chain.problems.push_back(FillIn(_("The chain of granules loops back from granule %s to granule %s; "
+                                              "granule %s is read whole as the file's last."),
+                                            {here, Number(next), here}));
         } else {
             granule = next;
             continue;
@@ -192,16 +222,20 @@ DiskFile DiskImage::Extract(const Slot& slot, const Chain& chain) const
     if (chain.marked && chain.lastSectors > 0) {
         lastBytes = static_cast<std::size_t>(slot.lastSectorBytes);
         if (lastBytes == 0 || lastBytes > SectorSize) {
-            file.problems.push_back("The directory gives " + Number(lastBytes) +
-                                    " bytes in the last sector, outside 1 to 256; the whole sector is read.");
+            file.problems.push_back(
+                FillIn(_("The directory gives %s bytes in the last sector, outside 1 to 256; the whole sector is "
+                         "read."),
+                       {Number(lastBytes)}));
             lastBytes = SectorSize;
         }
     } else if (chain.marked && slot.lastSectorBytes != 0) {
-        file.problems.push_back("The last granule uses no sector, yet the directory gives " +
-                                Number(slot.lastSectorBytes) + " bytes in the last sector; none are read.");
+        file.problems.push_back(
+            FillIn(_("The last granule uses no sector, yet the directory gives %s bytes in the last sector; none are "
+                     "read."),
+                   {Number(slot.lastSectorBytes)}));
     }
     std::size_t missing = 0;
-    std::string firstMissing;
+    int firstMissingTrack = 0, firstMissingSector = 0;
     for (std::size_t i = 0; i < chain.granules.size(); ++i) {
         const int granule = chain.granules[i];
         const bool lastGranule = i + 1 == chain.granules.size();
@@ -214,14 +248,18 @@ DiskFile DiskImage::Extract(const Slot& slot, const Chain& chain) const
                 file.bytes.insert(file.bytes.end(), bytes.begin() + offset, bytes.begin() + offset + length);
                 continue;
             }
-            if (missing == 0)
-                firstMissing = "sector " + Number(sector) + " of track " + Number(track);
+            if (missing == 0) {
+                firstMissingTrack = track;
+                firstMissingSector = sector;
+            }
             missing += length;
         }
     }
     if (missing != 0)
-        file.problems.push_back("The image ends before " + firstMissing + "; the file's last " + Number(missing) +
-                                " bytes are missing.");
+        file.problems.push_back(
+            // TRANSLATORS: the values are the first missing sector, its track and the number of missing bytes.
+            FillIn(_("The image ends before sector %s of track %s; the file's last %s bytes are missing."),
+                   {Number(firstMissingSector), Number(firstMissingTrack), Number(missing)}));
     return file;
 }
 
@@ -244,8 +282,10 @@ std::vector<std::string> DiskImage::SharingProblems(const std::vector<Slot>& slo
         std::string list = Number(shared[0]);
         for (std::size_t i = 1; i < shared.size(); ++i)
             list += ", " + Number(shared[i]);
-        sharing.push_back((shared.size() == 1 ? "Granule " + list + " is" : "Granules " + list + " are") +
-                          " also used by " + slots[other].FullName() + ".");
+        const std::string pattern =
+            // TRANSLATORS: the values are a granule (or a list of them), then the name of the other file.
+            shared.size() == 1 ? _("Granule %s is also used by %s.") : _("Granules %s are also used by %s.");
+        sharing.push_back(FillIn(pattern, {list, slots[other].FullName()}));
     }
     return sharing;
 }
@@ -292,7 +332,7 @@ DiskResult<DiskFile> DiskImage::ReadFile(const std::string& name) const
     const std::vector<Slot> slots = ListedSlots();
     const auto file = FindListed(slots, name);
     if (!file)
-        return DiskResult<DiskFile>::Failure("There is no file named " + name + " on the disk.");
+        return DiskResult<DiskFile>::Failure(FillIn(_("There is no file named %s on the disk."), {name}));
     const std::vector<Chain> chains = FollowChains(slots);
     return {ReadListed(slots, chains, *file), ""};
 }

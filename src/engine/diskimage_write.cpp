@@ -1,6 +1,8 @@
 // Writing a disk image: blank images, and storing a file (granule allocation, table, directory entry).
 #include "diskimage_layout.h"
 
+#include "translate.h"
+
 #include <algorithm>
 
 using namespace disklayout;
@@ -57,7 +59,7 @@ DiskResult<std::vector<unsigned char>> DiskImage::Format(int trackCount)
 {
     if (trackCount != 35 && trackCount != 40 && trackCount != 80)
         return DiskResult<std::vector<unsigned char>>::Failure(
-            "A disk image of " + std::to_string(trackCount) + " tracks cannot be made; choose 35, 40 or 80.");
+            FillIn(_("A disk image of %s tracks cannot be made; choose 35, 40 or 80."), {std::to_string(trackCount)}));
     return {std::vector<unsigned char>(trackCount * TrackSize, 0xFF), ""};
 }
 
@@ -83,20 +85,22 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
     using Result = DiskResult<std::vector<unsigned char>>;
     const auto parsed = ParseDiskFileName(name);
     if (!parsed)
-        return Result::Failure("\"" + name + "\" is not a valid disk file name: it takes 1 to 8 characters, then "
-                               "optionally a dot and 0 to 3 more, without . / : \" , or blanks at either end.");
+        return Result::Failure(FillIn(_("\"%s\" is not a valid disk file name: it takes 1 to 8 characters, "
+                                        "then optionally a dot and 0 to 3 more, without . / : \" , or blanks at "
+                                        "either end."),
+                                      {name}));
     const std::string fullName = JoinName(parsed->name, parsed->extension);
     if (!problems.empty())
-        return Result::Failure("The image is cut short, so " + fullName + " cannot be written to it.");
+        return Result::Failure(FillIn(_("The image is cut short, so %s cannot be written to it."), {fullName}));
 
     const std::vector<Slot> slots = ListedSlots();
     const std::vector<Chain> chains = FollowChains(slots);
     const auto existing = FindListed(slots, fullName);
     if (existing && !replace)
-        return Result::Failure("A file named " + fullName + " exists already.");
+        return Result::Failure(FillIn(_("A file named %s exists already."), {fullName}));
     const auto slot = existing ? std::optional<std::size_t>(slots[*existing].index) : FreeSlotIndex();
     if (!slot)
-        return Result::Failure("The directory is full: it holds 72 files.");
+        return Result::Failure(_("The directory is full: it holds 72 files."));
 
     // Granules of the replaced file that no other file reaches become free.
     const std::vector<bool> reachedByOthers = ReachedGranules(chains, existing);
@@ -109,10 +113,14 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
         if ((TableByte(granule) == FreeGranule || freed[granule]) && !reachedByOthers[granule])
             available.push_back(granule);
     const FileShape shape = ShapeOf(data.size());
-    if (available.size() < shape.granules)
-        return Result::Failure("The disk is full: " + fullName + " needs " + Number(shape.granules) +
-                               (shape.granules == 1 ? " granule" : " granules") + "; free granules: " +
-                               Number(available.size()) + ".");
+    if (available.size() < shape.granules) {
+        const std::string pattern = shape.granules == 1
+                                        // TRANSLATORS: the values are the file's name, the granules it needs and
+                                        // the free granules.
+                                        ? _("The disk is full: %s needs %s granule; free granules: %s.")
+                                        : _("The disk is full: %s needs %s granules; free granules: %s.");
+        return Result::Failure(FillIn(pattern, {fullName, Number(shape.granules), Number(available.size())}));
+    }
 
     std::vector<unsigned char> image = bytes;
     unsigned char* table = &image[SectorOffset(DirectoryTrack, TableSector)];
@@ -154,6 +162,7 @@ DiskResult<std::vector<unsigned char>> DiskImage::CheckedWrite(std::vector<unsig
     auto written = Open(std::move(image));
     const auto readBack = written ? written.value->ReadFile(fullName) : DiskResult<DiskFile>::Failure(written.error);
     if (!readBack || readBack.value->bytes != data || !readBack.value->problems.empty())
-        return Result::Failure("Writing " + fullName + " failed its check by reading it back; nothing was written.");
+        return Result::Failure(
+            FillIn(_("Writing %s failed its check by reading it back; nothing was written."), {fullName}));
     return {std::move(written.value->bytes), ""};
 }

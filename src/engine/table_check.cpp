@@ -29,6 +29,7 @@
 #include "table_check.h"
 
 #include "table_file.h"
+#include "translate.h"
 
 #include <algorithm>
 #include <map>
@@ -39,14 +40,9 @@ const char charTableName[] = "char_code.dat";
 const char basicTableName[] = "basic_code.dat";
 const std::string commonSectionName;
 
-std::string Quoted(const std::string& text)
+std::string LineNumber(unsigned long line)
 {
-    return "\"" + text + "\"";
-}
-
-std::string LineReference(unsigned long line)
-{
-    return "line " + std::to_string(line);
+    return std::to_string(line);
 }
 
 std::string HexCode(const TableEntry& entry)
@@ -137,11 +133,13 @@ void CheckDecoding(const TableDecoding& decoding, WarningList& warnings)
         return;
     if (decoding.firstInvalidUtf8Line > 0) {
         warnings.Add(decoding.firstInvalidUtf8Line,
-                     "the first byte that is not UTF-8 is on this line, so the whole file is read as ISO-8859-1");
+                     _("the first byte that is not UTF-8 is on this line, so the whole file is read as ISO-8859-1"));
     } else if (decoding.byteOrderMark) {
         const std::string name = EncodingName(*decoding.byteOrderMark);
-        warnings.Add(0, "the file begins with a " + name + " byte order mark but is not " + name +
-                            ", so it is read as ISO-8859-1");
+        // TRANSLATORS: both values are the name of the encoding, such as UTF-16 LE.
+        warnings.Add(0, FillIn(_("the file begins with a %s byte order mark but is not %s, so it is read as "
+                                 "ISO-8859-1"),
+                               {name, name}));
     }
 }
 
@@ -150,19 +148,22 @@ bool CheckCode(const TableLine& line, WarningList& warnings)
 {
     const TableEntry& entry = line.entry;
     if (!entry.validCode) {
-        warnings.Add(line.number, entry.codeField.empty()
-                                      ? "the entry has no code and is never used"
-                                      : "the code " + Quoted(entry.codeField) + " is not hexadecimal; the entry is never used");
+        warnings.Add(line.number,
+                     entry.codeField.empty()
+                         ? _("the entry has no code and is never used")
+                         : FillIn(_("the code \"%s\" is not hexadecimal; the entry is never used"), {entry.codeField}));
         return false;
     }
     const bool plainDigits = std::all_of(entry.codeField.begin(), entry.codeField.end(), IsHexDigit);
     const size_t firstDigit = std::min(entry.codeField.find_first_not_of('0'), entry.codeField.size());
     if (!plainDigits)
-        warnings.Add(line.number, "the code " + Quoted(entry.codeField) + " is read as " + HexCode(entry) +
-                                      "; write it in hexadecimal digits only");
+        // TRANSLATORS: the values are the code as written in the table, then the hexadecimal code read from it.
+        warnings.Add(line.number, FillIn(_("the code \"%s\" is read as %s; write it in hexadecimal digits only"),
+                                         {entry.codeField, HexCode(entry)}));
     else if (entry.codeField.size() - firstDigit > 2 * TableCodeMaxLength)
-        warnings.Add(line.number, "the code " + Quoted(entry.codeField) +
-                                      " is longer than four bytes; it is read as " + HexCode(entry));
+        // TRANSLATORS: the values are the code as written in the table, then the hexadecimal code read from it.
+        warnings.Add(line.number, FillIn(_("the code \"%s\" is longer than four bytes; it is read as %s"),
+                                         {entry.codeField, HexCode(entry)}));
     return true;
 }
 
@@ -170,9 +171,9 @@ void CheckIgnoredLine(const TableLine& line, WarningList& warnings)
 {
     // "[]" is no header in the character table, which has no common section.
     if (line.text == "[]")
-        warnings.Add(line.number, "a character type needs a name: the line \"[]\" is ignored");
+        warnings.Add(line.number, _("a character type needs a name: the line \"[]\" is ignored"));
     else
-        warnings.Add(line.number, "the line " + Quoted(line.text) + " has no comma and is ignored");
+        warnings.Add(line.number, FillIn(_("the line \"%s\" has no comma and is ignored"), {line.text}));
 }
 
 // The sections as the loader builds them: a repeated header goes on with the section of that name, an
@@ -190,8 +191,10 @@ std::vector<Section> ReadSections(const TableFile& file, WarningList& warnings)
             const auto same = std::find_if(sections.begin(), sections.end(),
                                            [&line](const Section& s) { return s.name == line.sectionName; });
             if (same != sections.end()) {
-                warnings.Add(line.number, "the section " + Quoted(line.sectionName) + " already begins on " +
-                                              LineReference(same->headerLine) + "; the entries below join it");
+                warnings.Add(line.number,
+                             // TRANSLATORS: the values are the section's name, then the line of its first header.
+                             FillIn(_("the section \"%s\" already begins on line %s; the entries below join it"),
+                                    {line.sectionName, LineNumber(same->headerLine)}));
                 current = &*same;
             } else {
                 sections.push_back({line.sectionName, line.number, {}});
@@ -201,8 +204,9 @@ std::vector<Section> ReadSections(const TableFile& file, WarningList& warnings)
         }
         case TableLineKind::Entry:
             if (!current)
-                warnings.Add(line.number, "the entry " + Quoted(line.text) +
-                                              " comes before the first section header and is ignored");
+                warnings.Add(line.number,
+                             FillIn(_("the entry \"%s\" comes before the first section header and is ignored"),
+                                    {line.text}));
             else if (CheckCode(line, warnings))
                 current->items.push_back({line.number, &line.entry});
             break;
@@ -239,12 +243,14 @@ void CheckCharacterEntry(const Item& item, WarningList& warnings)
 {
     const TableEntry& entry = *item.entry;
     if (!Shows(entry) && !ReadsBack(entry))
-        warnings.Add(item.line, "the code " + HexCode(entry) + " is marked both \"<\" and \">\", so it is never used");
+        warnings.Add(item.line,
+                     FillIn(_("the code %s is marked both \"<\" and \">\", so it is never used"), {HexCode(entry)}));
     if (entry.text.empty())
-        warnings.Add(item.line, "the code " + HexCode(entry) + " has no text between single quotes");
+        warnings.Add(item.line, FillIn(_("the code %s has no text between single quotes"), {HexCode(entry)}));
     // Only the codes that text reads back to are written into program lines; a show-only 00 is harmless.
     if (ReadsBack(entry) && HoldsZeroByte(entry))
-        warnings.Add(item.line, "the code " + HexCode(entry) + " reads back into a 00 byte, which a program line cannot hold");
+        warnings.Add(item.line, FillIn(_("the code %s reads back into a 00 byte, which a program line cannot hold"),
+                                       {HexCode(entry)}));
 }
 
 void CheckCharacterSection(const Section& section, WarningList& warnings)
@@ -257,24 +263,27 @@ void CheckCharacterSection(const Section& section, WarningList& warnings)
         if (Shows(entry)) {
             const auto shown = shownBy.emplace(CodeBytes(entry), item.line);
             if (!shown.second)
-                warnings.Add(item.line, "the code " + HexCode(entry) + " is already shown by " +
-                                            LineReference(shown.first->second) +
-                                            "; this entry is never shown (mark it \"<\" if it only reads back)");
+                // TRANSLATORS: the values are the hexadecimal code, then the line of the entry that shows it.
+                warnings.Add(item.line, FillIn(_("the code %s is already shown by line %s; this entry is never shown "
+                                                 "(mark it \"<\" if it only reads back)"),
+                                               {HexCode(entry), LineNumber(shown.first->second)}));
         }
         if (!ReadsBack(entry) || entry.text.empty())
             continue;
         if (TextNeverLookedUp(entry)) {
-            warnings.Add(item.line, "the text " + Quoted(entry.text) +
-                                        " begins with a character below 80, which is never looked up; this entry "
-                                        "never reads back (mark it \">\" if it only shows)");
+            // TRANSLATORS: 80 is hexadecimal, the first character code that reading text back looks up.
+            warnings.Add(item.line, FillIn(_("the text \"%s\" begins with a character below 80, which is never "
+                                             "looked up; this entry never reads back (mark it \">\" if it only shows)"),
+                                           {entry.text}));
             continue;
         }
         const auto read = readBy.emplace(entry.text, &item);
         if (!read.second)
-            warnings.Add(item.line, "the text " + Quoted(entry.text) + " already reads back as " +
-                                        HexCode(*read.first->second->entry) + " (" +
-                                        LineReference(read.first->second->line) +
-                                        "); this entry never reads back (mark it \">\" if it only shows)");
+            // TRANSLATORS: the values are the text, the hexadecimal code it reads back as and that entry's line.
+            warnings.Add(item.line, FillIn(_("the text \"%s\" already reads back as %s (line %s); this entry never "
+                                             "reads back (mark it \">\" if it only shows)"),
+                                           {entry.text, HexCode(*read.first->second->entry),
+                                            LineNumber(read.first->second->line)}));
     }
 }
 
@@ -294,18 +303,13 @@ std::vector<Keyword> KeywordsOf(const Section& section)
     return keywords;
 }
 
-std::string Describe(const Keyword& keyword)
-{
-    return "the keyword " + Quoted(keyword.item->entry->text) + " with code " + HexCode(*keyword.item->entry);
-}
-
 void CheckKeywordEntry(const Item& item, WarningList& warnings)
 {
     const TableEntry& entry = *item.entry;
     if (entry.text.empty())
-        warnings.Add(item.line, "the code " + HexCode(entry) + " has no keyword");
+        warnings.Add(item.line, FillIn(_("the code %s has no keyword"), {HexCode(entry)}));
     if (HoldsZeroByte(entry))
-        warnings.Add(item.line, "the code " + HexCode(entry) + " holds a 00 byte, which ends a program line");
+        warnings.Add(item.line, FillIn(_("the code %s holds a 00 byte, which ends a program line"), {HexCode(entry)}));
 }
 
 // An entry of a BASIC type's section against the common section, which is searched first.
@@ -314,25 +318,32 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
     for (const Keyword& earlier : common) {
         if (earlier.code == keyword.code && earlier.upper == keyword.upper) {
             warnings.Add(keyword.item->line,
-                         Describe(keyword) + " repeats " + LineReference(earlier.item->line) + " of the common section");
+                         // TRANSLATORS: the values are the keyword, its hexadecimal code and the line of the same
+                         // entry.
+                         FillIn(_("the keyword \"%s\" with code %s repeats line %s of the common section"),
+                                {keyword.item->entry->text, HexCode(*keyword.item->entry),
+                                 LineNumber(earlier.item->line)}));
             return;
         }
     }
     for (const Keyword& earlier : common) {
         if (earlier.code != keyword.code && BeginsWith(keyword.code, earlier.code)) {
-            warnings.Add(keyword.item->line, "the code " + HexCode(*keyword.item->entry) +
-                                                 " is never listed: the common section's code " +
-                                                 HexCode(*earlier.item->entry) + " (" +
-                                                 LineReference(earlier.item->line) + ") matches first");
+            warnings.Add(keyword.item->line,
+                         // TRANSLATORS: the values are the hexadecimal code, then the common code and line that
+                         // match first.
+                         FillIn(_("the code %s is never listed: the common section's code %s (line %s) matches first"),
+                                {HexCode(*keyword.item->entry), HexCode(*earlier.item->entry),
+                                 LineNumber(earlier.item->line)}));
             break;
         }
     }
     for (const Keyword& earlier : common) {
         if (!keyword.upper.empty() && !earlier.upper.empty() && BeginsWith(keyword.upper, earlier.upper)) {
-            warnings.Add(keyword.item->line, "the keyword " + Quoted(keyword.item->entry->text) +
-                                                 " is never tokenised: the common section's keyword " +
-                                                 Quoted(earlier.item->entry->text) + " (" +
-                                                 LineReference(earlier.item->line) + ") matches first");
+            // TRANSLATORS: the values are the keyword, then the common keyword and line that match first.
+            warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" is never tokenised: the common section's "
+                                                      "keyword \"%s\" (line %s) matches first"),
+                                                    {keyword.item->entry->text, earlier.item->entry->text,
+                                                     LineNumber(earlier.item->line)}));
             break;
         }
     }
@@ -350,13 +361,19 @@ void CheckKeywordSection(const std::vector<Keyword>& keywords, WarningList& warn
         const Keyword* sameText = firstOfText.emplace(keyword.upper, &keyword).first->second;
         if (sameText == &keyword)
             continue;
-        if (sameCode == sameText)
-            warnings.Add(keyword.item->line, Describe(keyword) + " repeats " + LineReference(sameText->item->line));
-        else
-            warnings.Add(keyword.item->line, "the keyword " + Quoted(keyword.item->entry->text) + " is already on " +
-                                                 LineReference(sameText->item->line) + " with code " +
-                                                 HexCode(*sameText->item->entry) + ", so it is never tokenised as " +
-                                                 HexCode(*keyword.item->entry));
+        const std::string& text = keyword.item->entry->text;
+        const std::string earlierLine = LineNumber(sameText->item->line);
+        if (sameCode == sameText) {
+            // TRANSLATORS: the values are the keyword, its hexadecimal code and the line of the same entry.
+            warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" with code %s repeats line %s"),
+                                                    {text, HexCode(*keyword.item->entry), earlierLine}));
+        } else {
+            // TRANSLATORS: the values are the keyword, the line and code of its first entry, then this entry's code.
+            warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" is already on line %s with code %s, so "
+                                                      "it is never tokenised as %s"),
+                                                    {text, earlierLine, HexCode(*sameText->item->entry),
+                                                     HexCode(*keyword.item->entry)}));
+        }
     }
 }
 
@@ -374,7 +391,7 @@ std::vector<TableWarning> CheckTable(const std::vector<unsigned char>& bytes, co
 void CheckCharacterSections(const std::vector<Section>& sections, WarningList& warnings)
 {
     if (sections.empty())
-        warnings.Add(0, "there is no character type section, so the program does not start");
+        warnings.Add(0, _("there is no character type section, so the program does not start"));
     for (const Section& section : sections)
         CheckCharacterSection(section, warnings);
 }
@@ -384,7 +401,7 @@ void CheckKeywordSections(const std::vector<Section>& sections, WarningList& war
     const auto common = std::find_if(sections.begin(), sections.end(),
                                      [](const Section& s) { return s.name == commonSectionName; });
     if (common == sections.end())
-        warnings.Add(0, "there is no common section \"[]\", which every BASIC type searches first");
+        warnings.Add(0, _("there is no common section \"[]\", which every BASIC type searches first"));
     const std::vector<Keyword> commonKeywords = common == sections.end() ? std::vector<Keyword>() : KeywordsOf(*common);
     for (const Section& section : sections) {
         const std::vector<Keyword> keywords = KeywordsOf(section);
@@ -400,8 +417,10 @@ void CheckKeywordSections(const std::vector<Section>& sections, WarningList& war
 
 std::string FormatTableWarning(const TableWarning& warning)
 {
-    const std::string where = warning.line > 0 ? ": " + LineReference(warning.line) : std::string();
-    return warning.file + where + ": " + warning.message;
+    if (warning.line == 0)
+        return warning.file + ": " + warning.message;
+    // TRANSLATORS: the values are the table file's name, the line number and the warning.
+    return FillIn(_("%s: line %s: %s"), {warning.file, LineNumber(warning.line), warning.message});
 }
 
 std::vector<TableWarning> CheckCharTable(const std::vector<unsigned char>& bytes)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Turns an English text (the catalog key) into the text shown to the user.
 using TextTranslator = std::function<std::string(const char* english)>;
@@ -14,6 +15,10 @@ TextTranslator SetTextTranslator(TextTranslator translator);
 
 // The text shown for the English catalog key `english`.
 std::string TranslateText(const char* english);
+
+// `pattern` with its "%s" replaced by `values`, in order; a placeholder without a value is left out. A
+// translated pattern keeps its values in the same order and puts the words around them as its language needs.
+std::string FillIn(const std::string& pattern, const std::vector<std::string>& values);
 
 #ifndef _
 #define _(english) TranslateText(english)

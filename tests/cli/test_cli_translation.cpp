@@ -1,6 +1,6 @@
-// tokenar-cli in the user's language: under LANGUAGE=ja it prints the engine's errors and reports, and its own
-// help, usage errors and verdicts, from the Japanese catalog that the build compiles beside it; a language
-// without a catalog keeps the English texts.
+// tokenar-cli in the user's language: under LANGUAGE=ja it prints the engine's errors, reports, disk image
+// errors and code table warnings, and its own help, usage errors and verdicts, from the Japanese catalog that
+// the build compiles beside it; a language without a catalog keeps the English texts.
 #include "cli_testutil.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +53,14 @@ TEST_F(CliTranslation, ReportOfProblemsIsInJapanese)
     EXPECT_EQ(result.out.find("Invalid"), std::string::npos) << result.out;
 }
 
-TEST_F(CliTranslation, OwnTextsComeInTheLanguageOfTheEnvironment)
+TEST_F(CliTranslation, TextsOfTheCommandsComeInTheLanguageOfTheEnvironment)
 {
     const std::string text = dir.Write("prog.bas", "\r10 A=\"\x80\"\r20 b\r");
     const std::string empty = dir.Write("empty", "");
+    const std::string shortImage = dir.Write("short.dsk", std::string(100, '\0'));
+    const std::string blankImage = dir.Write("blank.dsk", std::string(35 * 18 * 256, '\xFF'));
+    // A second DIR in the last section (line 14), which tables check reports and the loader passes over.
+    WriteTables(std::string(basicTable) + "FF91,DIR\n", charTable);
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -80,6 +84,18 @@ TEST_F(CliTranslation, OwnTextsComeInTheLanguageOfTheEnvironment)
          text + ": differs through intermediate code: line 20 (row 2), column 4: expected 62, found 42\n"},
         {"check's refusal", {"check", empty}, 2, false, empty + ": 拒否: ファイルが空です。",
          empty + ": refused: File is empty."},
+        {"a file too short for a disk image", {"ls", shortImage}, 2, true,
+         shortImage + ": イメージが短すぎます: 100 バイトですが、ディスクイメージにはディレクトリトラック"
+                      "までの少なくとも 18 トラック (82944 バイト) があります。",
+         shortImage + ": The image is too short: 100 bytes, but a disk image holds at least 18 tracks (82944 bytes) "
+                      "up to its directory track."},
+        {"a name missing from a disk image", {"show", blankImage + ",NOPE.BAS"}, 2, true,
+         "ディスクに NOPE.BAS という名前のファイルはありません。", "There is no file named NOPE.BAS on the disk."},
+        {"a code table warning", {"tables", "check"}, 1, false,
+         "/basic_code.dat: 14 行目: キーワード \"DIR\" はすでに 13 行目にコード FF90 としてあるため、"
+         "FF91 に変換されることはありません\n",
+         "/basic_code.dat: line 14: the keyword \"DIR\" is already on line 13 with code FF90, so it is never tokenised "
+         "as FF91\n"},
     };
     for (const auto& c : cases) {
         for (const std::string language : {"ja", "fr"}) {
