@@ -1,5 +1,5 @@
 // The code table checker: what the loaders of char_code.dat and basic_code.dat silently accept or
-// silently ignore, reported line by line in plain English.
+// silently ignore, reported line by line in the user's language.
 #pragma once
 
 #include <string>
