@@ -70,11 +70,16 @@ write_dictionary() {
 }
 
 build_targets() {
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTOKENAR_FUZZ=ON -DTOKENAR_SANITIZE=ON \
-            -DTOKENAR_GUI=OFF -DTOKENAR_BENCH=OFF >/dev/null
-    fi
-    cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
+    # Runs started side by side share the build folder: one configures and builds while the others wait.
+    mkdir -p "$build"
+    (
+        flock 9
+        if [ ! -f "$build/CMakeCache.txt" ]; then
+            CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTOKENAR_FUZZ=ON -DTOKENAR_SANITIZE=ON \
+                -DTOKENAR_GUI=OFF -DTOKENAR_BENCH=OFF >/dev/null
+        fi
+        cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
+    ) 9>"$build/.build-lock"
 }
 
 [ "${1:-}" = --list ] && { printf '%s\n' "${targets[@]}"; exit 0; }

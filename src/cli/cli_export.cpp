@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,14 @@
 #include <vector>
 
 namespace {
+
+// A file by device and inode: the same for every name it has.
+using FileId = std::pair<dev_t, ino_t>;
+
+FileId IdOf(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino};
+}
 
 // The input files by device and inode, gathered once, so that each output is checked against all of them
 // with one look-up: another spelling, a hard link or a symbolic link of an input is that input. A file of a
@@ -47,31 +56,38 @@ public:
     }
 
 private:
-    using FileId = std::pair<dev_t, ino_t>;
-
-    static FileId IdOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
-
     std::set<FileId> ids;
 };
 
 // The outputs a batch has written so far, each with the input it came from, so that a later input that maps
-// to the same output is refused instead of replacing it.
+// to the same output is refused instead of replacing it. Each output is known by its name and, once written,
+// by device and inode, so that a check costs one look-up however long the batch.
 class WrittenOutputs {
 public:
     // The input whose output `path` is (by name, or as the same file under another name); null for none.
     const std::string* InputOf(const std::string& path) const
     {
-        for (const auto& output : outputs) {
-            if (output.first == path || IsSameFile(output.first, path))
-                return &output.second;
-        }
-        return nullptr;
+        const auto named = byName.find(path);
+        if (named != byName.end())
+            return &named->second;
+        struct stat status;
+        if (stat(path.c_str(), &status) != 0)
+            return nullptr;
+        const auto same = byId.find(IdOf(status));
+        return same == byId.end() ? nullptr : &same->second;
     }
 
-    void Add(const std::string& path, const std::string& input) { outputs.emplace_back(path, input); }
+    void Add(const std::string& path, const std::string& input)
+    {
+        byName.emplace(path, input);
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0)
+            byId.emplace(IdOf(status), input);
+    }
 
 private:
-    std::vector<std::pair<std::string, std::string>> outputs;   // output path, input path
+    std::map<std::string, std::string> byName;   // output path: input path
+    std::map<FileId, std::string> byId;
 };
 
 // One run of the export command: what every file shares.

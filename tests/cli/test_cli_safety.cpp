@@ -52,6 +52,23 @@ TEST_F(CliSafety, ABatchNeverReplacesItsOwnOutputs)
     EXPECT_EQ(again.status, 0) << again.err;
 }
 
+TEST_F(CliSafety, ABatchKnowsItsOutputsUnderAnotherName)
+{
+    // In the output folder, x.bas is a symbolic link to z.bas: the first input's output is the second's.
+    const std::string x = dir.Write("in/x.bas", "10 FOR\n");
+    const std::string z = dir.Write("in/z.bas", "20 GOTO 10\n");
+    dir.Write("out/z.bas", "old");
+    std::filesystem::create_symlink("z.bas", dir.File("out/x.bas"));
+    const std::string out = dir.File("out");
+    const CliResult result = Run({"export", x, z, "--to", "ascii", "-o", out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("Error: Another input of this run has been written to this file. (" + out +
+                              "/z.bas: " + x + ", " + z + ")\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(dir.Read("out/z.bas"), "\r10 FOR\r");
+}
+
 // A conversion that stops after too many invalid characters or codes writes nothing and exits with 2; the
 // old target stays, and nothing reaches standard output.
 TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
