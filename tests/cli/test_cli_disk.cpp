@@ -148,7 +148,7 @@ TEST_F(CliDisk, InfoShowAndExportReadAFileOfAnImageAsTheFileItself)
 {
     const std::string image = MakeImage({{"PROG.BAS", printProgram, false}});
     const std::string file = dir.Write("prog.bin", printProgram);
-    for (const std::string& name : {"PROG.BAS", "prog.bas"}) {
+    for (const std::string name : {"PROG.BAS", "prog.bas"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"info"}, {"show"}, {"export", "--to", "ascii", "-o", "-"}}) {
             std::vector<std::string> fromImage = args;
@@ -231,7 +231,7 @@ TEST_F(CliDisk, AProgramWrittenIntoABlankImageReadsBackByteForByte)
 TEST_F(CliDisk, AProgramWrittenIntoACopyOfARealImageReadsBackAndTheRestIsUnchanged)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
-    for (const std::string& form : {"bin", "ascii"}) {
+    for (const std::string form : {"bin", "ascii"}) {
         const std::string image = dir.Write("drive0.dsk", ReadFile(CorpusImage("DRIVE0.DSK")));
         const std::string input = dir.Write("input", form == "bin" ? forText : printProgram);
         CheckWrittenIntoImage(Tables(), image, input, form, form == "ascii", dir.File("expected"));
