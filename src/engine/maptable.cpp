@@ -154,9 +154,9 @@ namespace {
 // The bytes an item is filed under for a kind of lookup; empty when that lookup cannot find it. An item
 // without a code (a bad code field in the table file) is unreachable: found by its text it would turn a
 // character or keyword into nothing.
-template <typename Key>
-std::string KeyOf(const CodeMapItem& item, Key key)
+std::string KeyOf(const CodeMapItem& item, CodeMapSection::Key key)
 {
+    using Key = CodeMapSection::Key;
     if (item.codeLen == 0)
         return std::string();
     switch (key) {

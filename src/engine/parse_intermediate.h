@@ -230,12 +230,10 @@ public:
     // A character that the encoder stores as it stands without a look-up: printable, no quote, no letter,
     // no keyword begins with it.
     bool IsPlainText(unsigned char c) const { return plainText[c]; }
-    // False when no keyword's code begins with `b`, so that a code look-up there finds nothing.
-    bool MayStartCode(unsigned char b) const { return codeStarts[b]; }
     // A byte that stands for itself outside strings and remarks: printable, no quote, no keyword code.
     bool IsPlainCharacter(unsigned char b) const { return plainCharacters[b]; }
 
-    // What Find returns for a code look-up at a byte `b` that begins no longer code, whatever follows it;
+    // What FindCode returns for a code look-up at a byte `b` that begins no longer code, whatever follows it;
     // `known` is false for a byte that does begin a longer code, which needs the look-up itself.
     const CodeMapItem* OneByteCodeItem(unsigned char b, bool& known) const
     {
