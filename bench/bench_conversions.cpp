@@ -58,14 +58,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
             "a program file can be written");
 }
 
-size_t TotalLength(const TextLines& lines)
-{
-    size_t length = 0;
-    for (const std::string& line : lines)
-        length += line.size();
-    return length;
-}
-
 // One form of the program: its bytes, and the same bytes as a file in the temporary folder.
 struct ProgramFile {
     std::string bytes;
@@ -134,15 +126,17 @@ private:
         std::uniform_int_distribution<size_t> statement(0, sizeof Statements / sizeof Statements[0] - 1);
         std::uniform_int_distribution<int> count(1, 3);
         const size_t frame = 5;   // header and end-of-program marker
+        std::vector<std::string> lines;
         for (size_t encoded = frame, number = 10; encoded < ProgramSize; number += 10) {
             std::string line = std::to_string(number) + " ";
             for (int i = count(random); i > 0; --i)
                 line += std::string(Statements[statement(random)]) + (i > 1 ? ":" : "");
-            asciiLines.push_back(line);
+            lines.push_back(line);
             encoded += Encode({line}).size() - frame;
         }
-        std::string& last = asciiLines.back();
+        std::string& last = lines.back();
         last = last.substr(0, last.find(' ')) + " " + LastLine;
+        asciiLines = TextLines(lines.begin(), lines.end());
     }
 
     // The intermediate code of `lines`.
@@ -159,14 +153,18 @@ private:
     void MakeForms()
     {
         binary.bytes = Encode(asciiLines);
-        for (const std::string& line : asciiLines)
-            ascii.bytes += line + "\r";
+        for (std::string_view line : asciiLines) {
+            ascii.bytes += line;
+            ascii.bytes += '\r';
+        }
 
         Require(parser.ConvAsciiToUTF8(asciiLines, screenType, &utf8Lines, nullptr), "the listing shows");
         TextLines lastTypeLines;
         Require(parser.ConvAsciiToUTF8(asciiLines, lastCharType, &lastTypeLines, nullptr), "the listing shows");
-        for (const std::string& line : lastTypeLines)
-            utf8.bytes += line + "\n";
+        for (std::string_view line : lastTypeLines) {
+            utf8.bytes += line;
+            utf8.bytes += '\n';
+        }
 
         for (auto form : {std::make_pair(&binary, "program.bin"), std::make_pair(&ascii, "program.bas"),
                           std::make_pair(&utf8, "program.txt")}) {
@@ -279,7 +277,7 @@ void BM_Encode(benchmark::State& state)
         program.parser.ParseAsciiToBinary(program.basicType, program.asciiLines, out, &result);
         benchmark::DoNotOptimize(out.bytes);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalLength(program.asciiLines)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.asciiLines.TextSize()));
 }
 BENCHMARK(BM_Encode)->Unit(benchmark::kMicrosecond);
 
@@ -291,7 +289,7 @@ void BM_AsciiToUtf8(benchmark::State& state)
         program.parser.ConvAsciiToUTF8(program.asciiLines, program.screenType, &lines, nullptr);
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalLength(program.asciiLines)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.asciiLines.TextSize()));
 }
 BENCHMARK(BM_AsciiToUtf8)->Unit(benchmark::kMicrosecond);
 
@@ -304,7 +302,7 @@ void BM_Utf8ToAscii(benchmark::State& state)
         program.parser.ConvUTF8ToAscii(program.screenType, program.utf8Lines, &lines, &result);
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalLength(program.utf8Lines)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * program.utf8Lines.TextSize()));
 }
 BENCHMARK(BM_Utf8ToAscii)->Unit(benchmark::kMicrosecond);
 

@@ -7,14 +7,14 @@ namespace {
 
 const unsigned long MaxUnconvertible = 100;
 
-std::string Unchanged(const std::string& line)
+std::string Unchanged(std::string_view line)
 {
-    return line;
+    return std::string(line);
 }
 
 bool AllUtf8(const TextLines& lines)
 {
-    for (const std::string& line : lines)
+    for (std::string_view line : lines)
         if (!fuzzing::IsValidUtf8(line))
             return false;
     return true;
@@ -24,9 +24,9 @@ bool AllUtf8(const TextLines& lines)
 // becomes without a character type, and what every converted line must be.
 struct Direction {
     bool (*convert)(Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result);
-    int (*convertOneLine)(Parse& parser, const std::string& charType, const std::string& line, std::string& out);
+    int (*convertOneLine)(Parse& parser, const std::string& charType, std::string_view line, std::string& out);
     enumPrErrCode stopCode;
-    std::string (*withoutCharType)(const std::string& line);
+    std::string (*withoutCharType)(std::string_view line);
     bool (*wellFormed)(const TextLines& converted);
     const char* wellFormedPromise;
 };
@@ -35,7 +35,7 @@ const Direction AsciiToUtf8 = {
     [](Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result) {
         return parser.ConvAsciiToUTF8(lines, type, &out, &result);
     },
-    [](Parse& parser, const std::string& charType, const std::string& line, std::string& out) {
+    [](Parse& parser, const std::string& charType, std::string_view line, std::string& out) {
         return parser.ConvAsciiToUTF8OneLine(0, line, charType, out, nullptr);
     },
     prErrTooManyCannotConvUtf8,
@@ -49,7 +49,7 @@ const Direction Utf8ToAscii = {
     [](Parse& parser, PsFileType& type, const TextLines& lines, TextLines& out, ParseResult& result) {
         return parser.ConvUTF8ToAscii(type, lines, &out, &result);
     },
-    [](Parse& parser, const std::string& charType, const std::string& line, std::string& out) {
+    [](Parse& parser, const std::string& charType, std::string_view line, std::string& out) {
         return parser.ConvUTF8ToAsciiOneLine(charType, 0, line, out, nullptr);
     },
     prErrTooManyInvalidUtf8,

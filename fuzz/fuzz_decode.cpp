@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t invalid = CountProblems(recorded.result, prErrInvalidBasicCode);
         Require(recorded.completed ? invalid <= MaxInvalidCodes + 1 : invalid == MaxInvalidCodes + 1,
                 "the decoder stops right after the 21st invalid code (unless the file ends there), not before");
-        for (const std::string& line : recorded.lines)
-            Require(!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(' ') != std::string::npos,
+        for (std::string_view line : recorded.lines)
+            Require(!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(' ') != std::string_view::npos,
                     "every listed line begins with its number and a blank");
 
         const Decoding unrecorded = Decode(parser, info, type, false);

@@ -15,16 +15,18 @@ const size_t LineOverhead = 5;   // link field, line number and terminator
 const size_t MaxTokens = 512;
 
 // As the text reader gives them: a NUL ends a line's text (a program line cannot hold one).
-void CutAtNul(TextLines& lines)
+TextLines CutAtNul(const TextLines& lines)
 {
-    for (std::string& line : lines)
-        line.erase(std::min(line.find('\0'), line.size()));
+    TextLines cut;
+    for (std::string_view line : lines)
+        cut.push_back(line.substr(0, line.find('\0')));
+    return cut;
 }
 
 size_t CountNonEmpty(const TextLines& lines)
 {
     size_t count = 0;
-    for (const std::string& line : lines)
+    for (std::string_view line : lines)
         count += !line.empty();
     return count;
 }
@@ -58,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input = fuzzing::AsBytes(data, size);
     Parse& parser = fuzzing::ShippedParser();
     parser.settings.StartAddr = static_cast<int>(size % 4);
-    TextLines asciiLines = fuzzing::SplitLines(input, false);
+    const TextLines asciiLines = CutAtNul(fuzzing::SplitLines(input, false));
     const TextLines unicodeLines = fuzzing::SplitLines(input, true);
-    CutAtNul(asciiLines);
     const size_t programLines = CountNonEmpty(asciiLines);
 
     for (const std::string& basicType : fuzzing::BasicTypes(parser)) {

@@ -20,7 +20,7 @@ void RemoveScratch()
 }
 
 // Length of the well-formed UTF-8 sequence at `pos` of `text`, or 0.
-size_t Utf8SequenceLength(const std::string& text, size_t pos)
+size_t Utf8SequenceLength(std::string_view text, size_t pos)
 {
     const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
@@ -101,7 +101,7 @@ std::string AsBytes(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-bool IsValidUtf8(const std::string& text)
+bool IsValidUtf8(std::string_view text)
 {
     for (size_t pos = 0; pos < text.size();) {
         const size_t length = Utf8SequenceLength(text, pos);
@@ -112,7 +112,7 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-std::string Latin1ToUtf8(const std::string& bytes)
+std::string Latin1ToUtf8(std::string_view bytes)
 {
     std::string utf8;
     for (char c : bytes) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzzing {
@@ -24,9 +25,9 @@ std::string ReadWhole(const std::string& path);
 
 std::string AsBytes(const uint8_t* data, size_t size);
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool IsValidUtf8(const std::string& text);
+bool IsValidUtf8(std::string_view text);
 // Each byte as the character of the same value (U+0000 to U+00FF), in UTF-8.
-std::string Latin1ToUtf8(const std::string& bytes);
+std::string Latin1ToUtf8(std::string_view bytes);
 // Splits at LF, CR LF and CR; lines are Ascii text (the bytes as they are) or, with utf8, UTF-8 text: the
 // bytes where they are UTF-8, each byte as one character where not, as the text reader does.
 TextLines SplitLines(const std::string& bytes, bool utf8);

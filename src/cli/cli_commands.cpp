@@ -254,7 +254,7 @@ bool OpenWithReadOptions(Session& session, const std::string& path, const std::v
     return true;
 }
 
-std::string VisibleControls(const std::string& text)
+std::string VisibleControls(std::string_view text)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
@@ -278,15 +278,15 @@ std::string VisibleControls(const std::string& text)
     return shown;
 }
 
-std::string ForStream(const std::ostream& out, const std::string& text)
+std::string ForStream(const std::ostream& out, std::string_view text)
 {
     const int fd = &out == &std::cout ? STDOUT_FILENO : &out == &std::cerr ? STDERR_FILENO : -1;
-    return fd >= 0 && isatty(fd) ? VisibleControls(text) : text;
+    return fd >= 0 && isatty(fd) ? VisibleControls(text) : std::string(text);
 }
 
 void WriteLines(std::ostream& out, const TextLines& lines)
 {
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         const std::string shown = ForStream(out, line);
         out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         out.put('\n');

@@ -74,9 +74,9 @@ CliStatus CheckTableFiles(const std::string& folder);
 
 // `text` with every control code made visible: C0 codes other than tab and new line as the control pictures
 // U+2400 to U+241F, DEL as U+2421, C1 codes (and lone bytes 0x80 to 0x9F) as their value in angle brackets.
-std::string VisibleControls(const std::string& text);
+std::string VisibleControls(std::string_view text);
 // `text` as it may be written to `out`: with its control codes made visible when `out` is standard output or
 // standard error and that is a terminal, unchanged otherwise.
-std::string ForStream(const std::ostream& out, const std::string& text);
+std::string ForStream(const std::ostream& out, std::string_view text);
 // Writes each line followed by "\n", as ForStream gives it.
 void WriteLines(std::ostream& out, const TextLines& lines);

@@ -60,7 +60,7 @@ bool Parse::IsOpenedDataFile() const
 
 const std::string& Parse::GetParsedData(TextLines& lines) const
 {
-    lines.insert(lines.end(), parsedReport.begin(), parsedReport.end());
+    lines.append(parsedReport);
     GetParsedProgram(lines);
     return parsedType.GetCharType();
 }
@@ -91,7 +91,7 @@ void Parse::Report(ParseResult& result, TextLines& lines)
     if (itemLines.empty())
         return;
     lines.push_back(_("----- Result Report -----"));
-    lines.insert(lines.end(), itemLines.begin(), itemLines.end());
+    lines.append(itemLines);
     lines.push_back(_("-------------------------"));
     lines.push_back(std::string());
 }

@@ -7,6 +7,7 @@
 #include "fileinfo.h"
 #include "maptable.h"
 #include "parseresult.h"
+#include "text_lines.h"
 
 #include <map>
 #include <memory>
@@ -16,8 +17,6 @@
 class CharacterCodes;
 class KeywordSections;
 
-// Lines of text: Ascii text lines are byte strings in the machine's character set, UTF-8 lines are UTF-8.
-using TextLines = std::vector<std::string>;
 
 // Memory addresses at which the first program line of written intermediate code may lie.
 extern const int iStartAddr[4];
@@ -97,12 +96,12 @@ public:
 
     // --- Ascii text to intermediate code ---
     bool ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result);
-    bool ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
+    bool ParseAsciiToBinaryOneLine(PsFileType& type, std::string_view line, PsFileInfo& out, int row,
                                    ParseResult* result);
     // The line number a text line begins with: its leading digits after leading blanks. `start` receives
     // where the program text begins, after the digits and one blank that follows them; a line that begins
     // with no digit gives 0 and leaves `start` as it was.
-    static long GetLineNumber(const std::string& line, unsigned long* start);
+    static long GetLineNumber(std::string_view line, unsigned long* start);
     // How many words of the `rows` of `lines` that another BASIC type knows as keywords `type` would store as
     // letters; counting stops at the line where the count reaches `enough`.
     unsigned long KeywordsStoredAsLetters(const PsFileType& type, const TextLines& lines,
@@ -115,10 +114,10 @@ public:
 
     // --- Character set conversion ---
     bool ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result);
-    int ConvAsciiToUTF8OneLine(unsigned long index, const std::string& line, const std::string& charType,
+    int ConvAsciiToUTF8OneLine(unsigned long index, std::string_view line, const std::string& charType,
                                std::string& converted, ParseResult* result);
     bool ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result);
-    int ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, const std::string& line,
+    int ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, std::string_view line,
                                std::string& converted, ParseResult* result);
 
     // --- Export ---

@@ -21,7 +21,7 @@ std::string CharTypeOf(const PsFileType& type)
 class LineProblems {
 public:
     LineProblems(ParseResult* result, const std::string& conversionName, unsigned long index,
-                 const std::string& line)
+                 std::string_view line)
         : result(result), conversionName(conversionName), row(static_cast<long>(index) + 1), line(line)
     {
     }
@@ -41,21 +41,20 @@ private:
     ParseResult* const result;
     const std::string& conversionName;
     const long row;
-    const std::string& line;
+    std::string_view line;
     bool haveLineNumber = false;
     long lineNumber = 0;
 };
 
-// Converts one line; returns the number of characters that could not be converted.
-using LineConverter = int (*)(const CharacterCodes& codes, unsigned long index, const std::string& line,
+// Converts one line, appending it to `converted`; returns the number of characters that could not be
+// converted.
+using LineConverter = int (*)(const CharacterCodes& codes, unsigned long index, std::string_view line,
                               std::string& converted, ParseResult* result, const std::string& conversionName);
 
-int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, const std::string& line,
+int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, std::string_view line,
                     std::string& converted, ParseResult* result, const std::string& conversionName)
 {
     LineProblems problems(result, conversionName, index, line);
-    converted.clear();
-    converted.reserve(line.length() + line.length() / 2);
     const unsigned char* chars = reinterpret_cast<const unsigned char*>(line.data());
     const size_t length = line.length();
     int count = 0;
@@ -85,14 +84,12 @@ int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, const std:
     return count;
 }
 
-int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, const std::string& line, std::string& converted,
+int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, std::string_view line, std::string& converted,
                     ParseResult* result, const std::string& conversionName)
 {
     LineProblems problems(result, conversionName, index, line);
-    converted.clear();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const size_t size = line.size();
-    converted.reserve(size);
     int count = 0;
     for (size_t offset = 0; offset < size;) {
         const size_t run = offset;
@@ -132,10 +129,12 @@ int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, const std:
 bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines* out, ParseResult* result,
                   LineConverter convert, const std::string& conversionName, enumPrErrCode abortCode)
 {
+    // Room for the text grown by half, as semigraphics codes become three bytes of UTF-8; the part that
+    // stays unused is never touched.
     if (out)
-        out->reserve(out->size() + lines.size());
+        out->reserve(lines.size(), lines.TextSize() + lines.TextSize() / 2);
     long total = 0;
-    std::string unkept;
+    std::string counted;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (total > MaxUnconvertible) {
             if (result)
@@ -143,10 +142,15 @@ bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines
                             abortCode);
             return false;
         }
-        if (out)
-            out->emplace_back();
-        std::string& converted = out ? out->back() : unkept;
-        total += convert(codes, i, lines[i], converted, result, conversionName);
+        const auto convertLine = [&](std::string& converted) {
+            return convert(codes, i, lines[i], converted, result, conversionName);
+        };
+        if (out) {
+            total += out->AddLine(convertLine);
+        } else {
+            counted.clear();
+            total += convertLine(counted);
+        }
     }
     return true;
 }
@@ -165,9 +169,10 @@ void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
                  std::string(), prErrTooManyCannotConvUtf8);
 }
 
-int Parse::ConvAsciiToUTF8OneLine(unsigned long index, const std::string& line, const std::string& charType,
+int Parse::ConvAsciiToUTF8OneLine(unsigned long index, std::string_view line, const std::string& charType,
                                   std::string& converted, ParseResult* result)
 {
+    converted.clear();
     return AsciiLineToUtf8(CharacterCodesFor(charType), index, line, converted, result, _("Ascii->UTF8"));
 }
 
@@ -177,8 +182,9 @@ bool Parse::ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines*
                         _("UTF8->Ascii"), prErrTooManyInvalidUtf8);
 }
 
-int Parse::ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, const std::string& line,
+int Parse::ConvUTF8ToAsciiOneLine(const std::string& charType, unsigned long index, std::string_view line,
                                   std::string& converted, ParseResult* result)
 {
+    converted.clear();
     return Utf8LineToAscii(CharacterCodesFor(charType), index, line, converted, result, _("UTF8->Ascii"));
 }

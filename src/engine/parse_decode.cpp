@@ -35,8 +35,8 @@ public:
     bool LinesAreValid(const unsigned char* data, size_t size, const std::vector<size_t>& lineStarts);
     // Number of bytes consumed: the offset of the first byte not decoded.
     size_t Consumed() const { return pos; }
-    // Appends the lines listed so far to `lines`.
-    void AppendListedLines(TextLines& lines) const;
+    // Moves the lines listed so far to the end of `lines`.
+    void MoveListedLines(TextLines& lines);
 
 private:
     enum class State { Link, LineNumber, Body, Finished };
@@ -152,14 +152,15 @@ const unsigned char* BinaryDecoder::Window()
     return tail;
 }
 
-void BinaryDecoder::AppendListedLines(TextLines& lines) const
+void BinaryDecoder::MoveListedLines(TextLines& lines)
 {
-    lines.reserve(lines.size() + lineEnds.size());
-    size_t begin = 0;
-    for (size_t end : lineEnds) {
-        lines.emplace_back(listing, begin, end - begin);
-        begin = end;
-    }
+    // A line cut off by the end of the data was ended; anything after the last end belongs to no line.
+    listing.resize(lineEnds.empty() ? 0 : lineEnds.back());
+    TextLines listed(std::move(listing), std::move(lineEnds));
+    if (lines.empty())
+        lines = std::move(listed);
+    else
+        lines.append(listed);
 }
 
 void BinaryDecoder::ReadLink()
@@ -301,7 +302,7 @@ bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lin
     BinaryDecoder decoder(KeywordSectionsFor(type), result, true);
     const bool complete = decoder.Run(reinterpret_cast<const unsigned char*>(info.bytes.data()) + start,
                                       info.bytes.size() - start);
-    decoder.AppendListedLines(lines);
+    decoder.MoveListedLines(lines);
     info.position = start + decoder.Consumed();
     return complete;
 }

@@ -43,11 +43,13 @@ bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLi
     while (begin < end && IsAsciiSpace(*begin))
         ++begin;
     const bool valid = !utf8 || IsValidUtf8(begin, end);
-    lines.emplace_back();
-    if (utf8 && !valid)
-        AppendLatin1AsUtf8(begin, end, lines.back());
-    else
-        lines.back().assign(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+    if (utf8 && !valid) {
+        std::string asUtf8;
+        AppendLatin1AsUtf8(begin, end, asUtf8);
+        lines.push_back(asUtf8);
+    } else {
+        lines.push_back(std::string_view(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)));
+    }
     return valid;
 }
 
@@ -64,7 +66,7 @@ size_t MostLines(const unsigned char* pos, const unsigned char* end)
 // long as it needs to be at once: a list that grew by doubling would hold up to twice the room it needs.
 bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLines& lines, bool utf8)
 {
-    lines.reserve(lines.size() + MostLines(pos, end));
+    lines.reserve(MostLines(pos, end), static_cast<size_t>(end - pos));
     bool allValid = true;
     while (pos < end) {
         const unsigned char* lineEnd =
@@ -190,13 +192,9 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         ParseResult result;
         if (!ChooseCharType(info, textLines, result))
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
-        // The lines are converted where they stand, so that the text is held once.
-        auto asciiLines = std::make_shared<TextLines>(std::move(textLines));
-        std::string converted;
-        for (size_t i = 0; i < asciiLines->size(); ++i) {
-            ConvUTF8ToAsciiOneLine(info.type.GetCharType(), i, (*asciiLines)[i], converted, nullptr);
-            (*asciiLines)[i].swap(converted);
-        }
+        auto asciiLines = std::make_shared<TextLines>();
+        ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
+        textLines.clear();
         info.type.SetBasicType(BasicTypeForListing(*asciiLines));
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;

@@ -37,7 +37,7 @@ public:
 
     // Appends the program line of `text` (row counted from 1) to `out` and advances `lineAddr` by its
     // size; an empty text adds nothing.
-    void Encode(const std::string& text, int row, int& lineAddr, std::string& out);
+    void Encode(std::string_view text, int row, int& lineAddr, std::string& out);
     // Keywords of other BASIC types stored as letters so far.
     unsigned long KeywordsAsLetters() const { return keywordsAsLetters; }
 
@@ -72,7 +72,7 @@ private:
     // State of the line being encoded.
     long row = 0;
     long lineNumber = 0;
-    const std::string* text = nullptr;
+    std::string_view text;
     size_t pos = 0;      // character index in the line
     std::string tokens;
     bool cut = false;    // token bytes were dropped because the buffer was full
@@ -83,12 +83,12 @@ private:
     unsigned long keywordsAsLetters = 0;
 };
 
-void LineEncoder::Encode(const std::string& line, int lineRow, int& lineAddr, std::string& out)
+void LineEncoder::Encode(std::string_view line, int lineRow, int& lineAddr, std::string& out)
 {
     if (line.empty())
         return;
     row = lineRow;
-    text = &line;
+    text = line;
     // GetLineNumber leaves `start` alone when the line begins with no number: then all of it is program text.
     const unsigned long noNumber = line.length() + 1;
     unsigned long start = noNumber;
@@ -126,7 +126,7 @@ void LineEncoder::EncodeNext()
     if (end > pos)
         AppendRun(end, nameLength > 0 && !modes.Plain() && !modes.verbatim);
     else
-        EncodeCharacter(static_cast<unsigned char>((*text)[pos]));
+        EncodeCharacter(static_cast<unsigned char>(text[pos]));
 }
 
 // Runs are what EncodeCharacter would store byte for byte one at a time: the rest of a remark or of a DATA
@@ -134,7 +134,7 @@ void LineEncoder::EncodeNext()
 // the letters and digits that continue a name (taken in upper case); characters that begin no keyword.
 size_t LineEncoder::RunEnd()
 {
-    const std::string& line = *text;
+    std::string_view line = text;
     size_t end = pos;
     if (modes.data || modes.comment)
         return line.length();
@@ -203,9 +203,9 @@ void LineEncoder::EncodeCharacter(unsigned char c)
 
 bool LineEncoder::EncodeKeyword()
 {
-    if (!sections.MayStartKeyword(static_cast<unsigned char>((*text)[pos])))
+    if (!sections.MayStartKeyword(static_cast<unsigned char>(text[pos])))
         return false;
-    const CodeMapItem* item = sections.FindWord(*text, pos);
+    const CodeMapItem* item = sections.FindWord(text, pos);
     if (!item)
         return false;
     const KeywordTraits& traits = sections.TraitsOf(item);
@@ -222,7 +222,7 @@ void LineEncoder::CheckOtherTypesKeyword()
 {
     if (!result && !countKeywordsAsLetters)
         return;
-    const KeywordSections::OtherTypeWord other = sections.FindOtherTypeWord(*text, pos);
+    const KeywordSections::OtherTypeWord other = sections.FindOtherTypeWord(text, pos);
     if (!other.item)
         return;
     ++keywordsAsLetters;
@@ -235,7 +235,7 @@ void LineEncoder::AppendRun(size_t end, bool upperCase)
     const size_t room = LineBufferSize - std::min(tokens.size(), LineBufferSize);
     const size_t length = end - pos;
     const size_t kept = tokens.size();
-    tokens.append(*text, pos, std::min(length, room));
+    tokens.append(text, pos, std::min(length, room));
     if (upperCase)
         for (size_t i = kept; i < tokens.size(); ++i)
             tokens[i] = static_cast<char>(intermediate::AsciiUpper(static_cast<unsigned char>(tokens[i])));
@@ -290,7 +290,7 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     // Tokens are seldom longer than the text they come from, so this is room for the whole program, made
     // once; more is added as needed.
     size_t textSize = 0;
-    for (const std::string& line : lines)
+    for (std::string_view line : lines)
         textSize += line.size() + intermediate::LineOverhead;
     bytes.reserve(bytes.size() + textSize + intermediate::LinkSize);
     for (size_t i = 0; i < lines.size(); ++i)
@@ -327,7 +327,7 @@ std::vector<size_t> Parse::LinesMentioningTypeKeywords(const TextLines& lines) c
     return rows;
 }
 
-bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line, PsFileInfo& out, int row,
+bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, std::string_view line, PsFileInfo& out, int row,
                                       ParseResult* result)
 {
     LineEncoder encoder(KeywordSectionsFor(type), result);
@@ -337,7 +337,7 @@ bool Parse::ParseAsciiToBinaryOneLine(PsFileType& type, const std::string& line,
     return true;
 }
 
-long Parse::GetLineNumber(const std::string& line, unsigned long* start)
+long Parse::GetLineNumber(std::string_view line, unsigned long* start)
 {
     const size_t digits = std::min(line.find_first_not_of(' '), line.length());
     size_t end = digits;

@@ -144,14 +144,15 @@ bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
 
     // The whole text is made first and written at once.
     std::string bytes;
+    bytes.reserve(Utf8ByteOrderMark.size() + lines.TextSize() + (lines.size() + 1) * newLine.size());
     if (utf8 && info.type.GetFlag(psFlagBom))
-        bytes = Utf8ByteOrderMark;
+        bytes += Utf8ByteOrderMark;
     // An Ascii text file always begins with a new line.
     if (!utf8 && !lines.empty() && !lines[0].empty())
-        bytes = newLine;
-    for (const std::string& line : lines) {
+        bytes += newLine;
+    for (std::string_view line : lines) {
         // A line holding a keyword that Ascii text cannot hold is left out; the export reports a failed write.
-        if (!utf8 && line.find(UnwritableKeyword) != std::string::npos)
+        if (!utf8 && line.find(UnwritableKeyword) != std::string_view::npos)
             outWriteFailed = true;
         else
             bytes += line;

@@ -167,7 +167,7 @@ public:
 
     // The keyword whose text begins at `pos` of `line` in any case of its ASCII letters, or null: the common
     // section's longest match, else the type's own section's.
-    const CodeMapItem* FindWord(const std::string& line, size_t pos) const
+    const CodeMapItem* FindWord(std::string_view line, size_t pos) const
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
         const size_t length = line.length() - pos;
@@ -185,7 +185,7 @@ public:
         const CodeMapItem* item;
     };
     // The first other BASIC type, in table order, that knows a keyword at `pos` of `line`.
-    OtherTypeWord FindOtherTypeWord(const std::string& line, size_t pos) const
+    OtherTypeWord FindOtherTypeWord(std::string_view line, size_t pos) const
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
         const size_t length = line.length() - pos;
@@ -199,7 +199,7 @@ public:
 
     // True when a keyword of another BASIC type appears anywhere in `line`, in any case, in strings and
     // remarks too. A line without one cannot store such a keyword as letters.
-    bool MentionsOtherTypeWord(const std::string& line) const
+    bool MentionsOtherTypeWord(std::string_view line) const
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data());
         for (size_t pos = 0; pos < line.length(); ++pos)

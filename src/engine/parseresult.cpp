@@ -180,7 +180,7 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     return _("Unknown error.");
 }
 
-void ParseResult::Report(std::vector<std::string>& lines) const
+void ParseResult::Report(TextLines& lines) const
 {
     const std::string lineNumberLabel = _("Linenumber:");
     const std::string rowLabel = _("Row:");

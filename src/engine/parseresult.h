@@ -1,6 +1,8 @@
 // Conversion problems of one run (ParseResult) and the report lines made from them.
 #pragma once
 
+#include "text_lines.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,7 +96,7 @@ public:
     }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }
     static std::string ErrMsg(enumPrErrCode code);
-    void Report(std::vector<std::string>& lines) const;
+    void Report(TextLines& lines) const;
 
 private:
     ParseResultItems items;

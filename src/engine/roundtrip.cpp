@@ -115,13 +115,13 @@ std::optional<std::string> ThereAndBack(Session& session, const Reading& reading
     return back;
 }
 
-std::string Shown(const std::string& bytes, size_t from)
+std::string Shown(std::string_view bytes, size_t from)
 {
-    return from < bytes.size() ? bytes.substr(from, RoundTripShownBytes) : std::string();
+    return from < bytes.size() ? std::string(bytes.substr(from, RoundTripShownBytes)) : std::string();
 }
 
 // Where `expected` and `found` first differ, from 0; npos when they are equal.
-size_t FirstDifference(const std::string& expected, const std::string& found)
+size_t FirstDifference(std::string_view expected, std::string_view found)
 {
     if (expected == found)
         return std::string::npos;
@@ -129,8 +129,8 @@ size_t FirstDifference(const std::string& expected, const std::string& found)
     return static_cast<size_t>(where.first - expected.begin());
 }
 
-RoundTripDifference DifferenceAt(RoundTripPart part, long row, long lineNumber, const std::string& expected,
-                                 const std::string& found, size_t from)
+RoundTripDifference DifferenceAt(RoundTripPart part, long row, long lineNumber, std::string_view expected,
+                                 std::string_view found, size_t from)
 {
     RoundTripDifference difference;
     difference.part = part;
@@ -270,9 +270,9 @@ std::optional<RoundTripDifference> CompareListings(const TextLines& expected, co
     if (expected.size() == found.size())
         return std::nullopt;
     const bool extra = found.size() > common;
-    const std::string& line = extra ? found[common] : expected[common];
+    const std::string_view line = extra ? found[common] : expected[common];
     return DifferenceAt(RoundTripPart::Lines, static_cast<long>(common) + 1, Parse::GetLineNumber(line, nullptr),
-                        extra ? std::string() : line, extra ? line : std::string(), 0);
+                        extra ? std::string_view() : line, extra ? line : std::string_view(), 0);
 }
 
 // --- The ways ---

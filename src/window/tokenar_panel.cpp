@@ -300,7 +300,8 @@ void TokenarPanel::SetTextInfo(const std::string& charType, const TextLines& lin
 {
     SetCharType(KindDisplay, charType);
     std::string text;
-    for (const std::string& line : lines) {
+    text.reserve(lines.TextSize() + lines.size());
+    for (std::string_view line : lines) {
         text += line;
         text += '\n';
     }

@@ -54,12 +54,12 @@ inline std::string Program(const std::vector<std::pair<int, std::string>>& lines
     return testutil::Bytes({0xFF, length >> 8, length & 0xFF}) + program;
 }
 
-inline bool StartsWith(const std::string& text, const std::string& prefix)
+inline bool StartsWith(std::string_view text, std::string_view prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-inline bool EndsWith(const std::string& text, const std::string& suffix)
+inline bool EndsWith(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

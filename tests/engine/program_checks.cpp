@@ -89,8 +89,10 @@ std::string ProgramTest::DisplayText()
     TextLines lines;
     parser.GetParsedData(lines);
     std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
+    for (std::string_view line : lines) {
+        text += text.empty() ? "" : "\n";
+        text += line;
+    }
     return text;
 }
 
@@ -170,7 +172,8 @@ void ProgramTest::CheckListingComesBackFromUtf8(const ProgramCase& program)
     std::vector<std::string> charTypes;
     parser.GetCharTypes(charTypes);
     ASSERT_EQ(charTypes.size(), 3u);
-    const TextLines asciiLines = ListingLines(DetectedListing(program));
+    const std::vector<std::string> listing = ListingLines(DetectedListing(program));
+    const TextLines asciiLines(listing.begin(), listing.end());
     for (const std::string& charType : charTypes) {
         SCOPED_TRACE(charType);
         PsFileType type = Utf8TextType(charType);

@@ -45,7 +45,7 @@ struct DecodeCase {
     const char* name;
     const char* basicType;
     std::string body;
-    std::vector<std::string> lines;
+    TextLines lines;
     std::vector<Problem> problems;
     bool complete;
 };
@@ -143,7 +143,7 @@ TEST_F(DecodeTest, AbortAfterTheTwentyFirstInvalidCode)
     struct Case {
         const char* name;
         std::string body;
-        std::vector<std::string> lines;
+        TextLines lines;
         std::vector<Problem> problems;   // the invalid codes; the abort follows
         Problem abort;
     };

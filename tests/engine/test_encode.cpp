@@ -228,7 +228,7 @@ TEST_F(EncodeTest, RoundTripThroughTheDecoder)
         "65535 DEL 10",
     };
     const PsFileType type = BasicType("Machine");
-    const Encoded encoded = Encode(listing, type);
+    const Encoded encoded = Encode(TextLines(listing.begin(), listing.end()), type);
     EXPECT_TRUE(encoded.problems.empty());
 
     PsFileInfo info;
@@ -241,7 +241,7 @@ TEST_F(EncodeTest, RoundTripThroughTheDecoder)
     EXPECT_EQ(0u, result.GetCount());
     std::vector<std::string> expected = listing;
     expected[4] = "0 PRINTUSR(ABCDEFGHIJKLMNOPQ)";   // ? is the second spelling of PRINT
-    EXPECT_EQ(expected, lines);
+    EXPECT_EQ(TextLines(expected.begin(), expected.end()), lines);
 }
 
 TEST(GetLineNumber, NumberAndStartOfText)

@@ -19,7 +19,7 @@ std::vector<std::string> ReportedProblems(const TextLines& display)
 {
     std::vector<std::string> problems;
     for (size_t i = 1; i + 1 < display.size() && display[i] != "-------------------------"; ++i)
-        problems.push_back(display[i].substr(display[i].find('[')));
+        problems.emplace_back(display[i].substr(display[i].find('[')));
     return problems;
 }
 

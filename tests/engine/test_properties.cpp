@@ -292,7 +292,7 @@ TEST_F(PropertyTest, DecodingNeverReadsPastTheFileAndACutFileListsAPrefix)
         // may have stopped in that very line, after too many invalid codes, without listing it.
         ASSERT_LE(part.lines.size(), whole.lines.size() + 1);
         for (size_t line = 0; line < std::min(part.lines.size(), whole.lines.size()); ++line) {
-            const std::string& cutLine = part.lines[line];
+            const std::string_view cutLine = part.lines[line];
             if (line + 1 < part.lines.size())
                 EXPECT_EQ(whole.lines[line], cutLine) << "line " << line << " of the cut file";
             else
