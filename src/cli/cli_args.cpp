@@ -295,7 +295,7 @@ void TranslateHelp(CLI::App& app)
     app.group(_("Subcommands"));
     app.option_defaults()->group(_("Options"));
     app.set_help_flag("-h,--help", _("Print this help message and exit"));
-    app.set_version_flag("--version", std::string("tokenar-cli ") + TOKENAR_VERSION,
+    app.set_version_flag("--version", VersionText(),
                          _("Display program version information and exit"));
 }
 
@@ -309,6 +309,16 @@ CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::strin
 }
 
 }  // namespace
+
+std::string VersionText()
+{
+    return std::string("tokenar-cli ") + TOKENAR_VERSION;
+}
+
+bool AsksOnlyForVersion(int argc, char** argv)
+{
+    return argc == 2 && std::string(argv[1]) == "--version";
+}
 
 void PrintUsageError(std::ostream& out, const std::string& message)
 {

@@ -63,6 +63,13 @@ struct CliRequest {
     int tracks = 35;                        // format --tracks
 };
 
+// The line that --version prints: the program's name and version.
+std::string VersionText();
+
+// Whether the command line is "--version" and nothing else: the one request that needs neither the catalogs
+// nor the command grammar, so that it can be answered before they are set up.
+bool AsksOnlyForVersion(int argc, char** argv);
+
 // Fills `request` from the arguments. Returns true when it is ready to run; otherwise `status` is the exit
 // status of a run that ends here: --help and --version (printed, cliDone) or a usage error (printed with
 // the short usage text, cliUsage).

@@ -8,6 +8,7 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -35,6 +36,12 @@ void InstallTranslator()
 
 int main(int argc, char** argv)
 {
+    // Answered as the command grammar answers it, without first loading the locale and building the grammar,
+    // which would take longer than the rest of the run.
+    if (AsksOnlyForVersion(argc, argv)) {
+        std::cout << VersionText() << std::endl;
+        return cliDone;
+    }
     // First, as the help and the usage errors are translated too.
     InstallTranslator();
     CliRequest request;

@@ -317,6 +317,29 @@ TEST_F(CliCommands, HelpAndVersionNeedNoTables)
     EXPECT_NE(exportHelp.out.find("--start-addr"), std::string::npos);
 }
 
+// "--version" alone is answered before the locale is loaded and the command grammar is built; the line must be
+// the one the grammar prints when other options come first, in any language.
+TEST_F(CliCommands, VersionIsTheSameLineHoweverItIsAsked)
+{
+    RunOptions japanese;
+    japanese.environment = {{"LANGUAGE", "ja"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+    const struct {
+        const char* asked;
+        std::vector<std::string> args;
+        RunOptions options;
+    } cases[] = {
+        {"alone", {"--version"}, {}},
+        {"alone, in Japanese", {"--version"}, japanese},
+        {"after --data, in Japanese", {"--data", dir.File("none"), "--version"}, japanese},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.args, c.options);
+        EXPECT_EQ(result.status, 0) << c.asked;
+        EXPECT_EQ(result.out, std::string("tokenar-cli ") + TOKENAR_VERSION + "\n") << c.asked;
+        EXPECT_EQ(result.err, "") << c.asked;
+    }
+}
+
 TEST(CliShippedTables, TypesListsBothTablesFromTheFolderBesideTheProgram)
 {
     const CliResult result = RunCli({"types"});
