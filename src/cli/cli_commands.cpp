@@ -184,8 +184,9 @@ ErrorWatch::ErrorWatch() : echo(true)
 {
     previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string& caption,
                                         const std::string& message) {
+        // The line in one piece, as standard error writes each piece at once.
         if (echo)
-            std::cerr << caption << ": " << ForStream(std::cerr, message) << "\n";
+            std::cerr << caption + ": " + ForStream(std::cerr, message) + "\n";
         messages.push_back(message);
     });
 }
@@ -280,16 +281,19 @@ std::string VisibleControls(std::string_view text)
 
 std::string ForStream(const std::ostream& out, std::string_view text)
 {
-    const int fd = &out == &std::cout ? STDOUT_FILENO : &out == &std::cerr ? STDERR_FILENO : -1;
-    return fd >= 0 && isatty(fd) ? VisibleControls(text) : std::string(text);
+    // Asked of the system once a run rather than for every line of every report of a batch.
+    static const bool outputIsTerminal = isatty(STDOUT_FILENO);
+    static const bool errorIsTerminal = isatty(STDERR_FILENO);
+    const bool terminal = &out == &std::cout ? outputIsTerminal : &out == &std::cerr && errorIsTerminal;
+    return terminal ? VisibleControls(text) : std::string(text);
 }
 
 void WriteLines(std::ostream& out, const TextLines& lines)
 {
     for (std::string_view line : lines) {
-        const std::string shown = ForStream(out, line);
+        // With its new line, so that standard error, which is not buffered, takes each line in one write.
+        const std::string shown = ForStream(out, line) + '\n';
         out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
-        out.put('\n');
     }
 }
 

@@ -73,7 +73,7 @@ std::optional<DiskImage> ReadImage(const std::string& image)
 void WarnOfDamage(const std::string& where, const std::vector<std::string>& problems)
 {
     for (const std::string& problem : problems)
-        std::cerr << _("Warning") << ": " << where << ": " << problem << "\n";
+        std::cerr << _("Warning") + ": " + where + ": " + problem + "\n";
 }
 
 }  // namespace

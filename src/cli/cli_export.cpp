@@ -241,7 +241,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     CliStatus worst = inputs.status;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
-            std::cerr << FillIn(_("==> %s <=="), {ForStream(std::cerr, file)}) << "\n";
+            std::cerr << FillIn(_("==> %s <=="), {ForStream(std::cerr, file)}) + "\n";
         const JsonReport::Entry entry(report, session, file);
         CliStatus status;
         try {
