@@ -43,10 +43,14 @@ while [ "$n" -lt 100 ]; do
     done
 done
 
-# Mean wall time of each command and its ratio to /bin/true, from one hyperfine run per pair.
+# Mean wall time of each command and its ratio to /bin/true, from one hyperfine run per pair. With PREPARE
+# set, it runs before every timed run (of /bin/true too) without being timed.
 compare() {
     local name="$1"; shift
-    hyperfine -N --warmup 20 --min-runs 200 --export-json "$work/$name.json" "/bin/true" "$@" >/dev/null
+    local prepare=()
+    [ -z "${PREPARE:-}" ] || prepare=(--prepare "$PREPARE")
+    hyperfine -N --warmup 20 --min-runs 200 "${prepare[@]}" --export-json "$work/$name.json" "/bin/true" "$@" \
+        >/dev/null
     python3 - "$work/$name.json" "$name" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["results"]
@@ -54,10 +58,20 @@ base, cmd = runs[0]["mean"], runs[1]["mean"]
 print(f"{sys.argv[2]:<28} {cmd * 1000:8.2f} ms  /bin/true {base * 1000:6.2f} ms  ratio {cmd / base:5.2f}")
 PY
 }
+# Each export is timed twice: replacing the output of the run before, and writing it anew. Replacing a file
+# by renaming the complete new one over it makes some file systems write the new file out and discard the
+# old one's blocks at once (ext4 mounted with "discard" takes milliseconds a file), which a new file does
+# not pay.
+export_ascii="$cli export $work/program.bin --to ascii -o $work/out/program.bas"
+tokenise="$cli export $work/program.bas --basic-type 'Super Extended Color BASIC' --to bin -o $work/out/program.bin"
+batch="$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
 compare version "$cli --version"
-compare export-ascii "$cli export $work/program.bin --to ascii -o $work/out/program.bas"
-compare tokenise "$cli export $work/program.bas --basic-type 'Super Extended Color BASIC' --to bin -o $work/out/program.bin"
-compare batch-100 "$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
+compare export-ascii "$export_ascii"
+compare tokenise "$tokenise"
+compare batch-100 "$batch"
+PREPARE="rm -f $work/out/program.bas" compare export-ascii-new "$export_ascii"
+PREPARE="rm -f $work/out/program.bin" compare tokenise-new "$tokenise"
+PREPARE="find $work/out -name 'p*.bas' -delete" compare batch-100-new "$batch"
 
 # Peak memory (maximum resident set, from GNU time's %M) of tokenising listings of ordinary lines.
 # Such listings are too large for the machine's memory, so the export reports it and ends with status 1.
