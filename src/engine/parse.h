@@ -114,6 +114,9 @@ public:
 
     // --- Character set conversion ---
     bool ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result);
+    // The same conversion straight into the text of a file: each line is appended to `text` followed by
+    // `newLine`. Nothing is recorded.
+    bool ConvAsciiToUTF8Text(const TextLines& lines, PsFileType& type, const std::string& newLine, std::string& text);
     int ConvAsciiToUTF8OneLine(unsigned long index, std::string_view line, const std::string& charType,
                                std::string& converted, ParseResult* result);
     bool ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result);
@@ -132,6 +135,9 @@ public:
     // then wrote nothing, showed an error and left the report of the stopped conversion displayed.
     bool ExportAborted() const { return exportAborted; }
     bool WriteText(const TextLines& lines, PsFileInfo& info);
+    // Writes Ascii text lines converted to UTF-8 text into `info`; false, writing nothing, when the conversion
+    // stops for too many characters that cannot be converted.
+    bool WriteUtf8Text(const TextLines& asciiLines, PsFileInfo& info);
     void CloseOutFile();
     // The opened file's name without folder and extension.
     std::string GetFileNameBase() const;

@@ -124,17 +124,22 @@ int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, std::strin
     return count;
 }
 
-// Converts every line until the unconvertible characters of the lines done so far pass the limit; then the
-// abort is recorded at the first line left undone and the result is false.
-bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines* out, ParseResult* result,
-                  LineConverter convert, const std::string& conversionName, enumPrErrCode abortCode)
+// Room for a converted text: grown by half, as semigraphics codes become three bytes of UTF-8. The part
+// that stays unused is never touched.
+size_t ConvertedSize(const TextLines& lines)
 {
-    // Room for the text grown by half, as semigraphics codes become three bytes of UTF-8; the part that
-    // stays unused is never touched.
-    if (out)
-        out->reserve(lines.size(), lines.TextSize() + lines.TextSize() / 2);
+    return lines.TextSize() + lines.TextSize() / 2;
+}
+
+// Converts every line until the unconvertible characters of the lines done so far pass the limit; then the
+// abort is recorded at the first line left undone and the result is false. `keep` takes each line's
+// conversion, a function that appends the converted line to a string and returns its count of unconvertible
+// characters, and returns that count.
+template <typename Keep>
+bool ConvertEachLine(const CharacterCodes& codes, const TextLines& lines, ParseResult* result, LineConverter convert,
+                     const std::string& conversionName, enumPrErrCode abortCode, Keep keep)
+{
     long total = 0;
-    std::string counted;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (total > MaxUnconvertible) {
             if (result)
@@ -142,17 +147,27 @@ bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines
                             abortCode);
             return false;
         }
-        const auto convertLine = [&](std::string& converted) {
+        total += keep([&](std::string& converted) {
             return convert(codes, i, lines[i], converted, result, conversionName);
-        };
-        if (out) {
-            total += out->AddLine(convertLine);
-        } else {
-            counted.clear();
-            total += convertLine(counted);
-        }
+        });
     }
     return true;
+}
+
+// Converts the lines into `out`, or, without `out`, only counts and records their problems.
+bool ConvertLines(const CharacterCodes& codes, const TextLines& lines, TextLines* out, ParseResult* result,
+                  LineConverter convert, const std::string& conversionName, enumPrErrCode abortCode)
+{
+    if (!out) {
+        std::string counted;
+        return ConvertEachLine(codes, lines, result, convert, conversionName, abortCode, [&](auto convertLine) {
+            counted.clear();
+            return convertLine(counted);
+        });
+    }
+    out->reserve(lines.size(), ConvertedSize(lines));
+    return ConvertEachLine(codes, lines, result, convert, conversionName, abortCode,
+                           [out](auto convertLine) { return out->AddLine(convertLine); });
 }
 
 }  // namespace
@@ -161,6 +176,17 @@ bool Parse::ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines*
 {
     return ConvertLines(CharacterCodesFor(CharTypeOf(type)), lines, out, result, AsciiLineToUtf8,
                         _("Ascii->UTF8"), prErrTooManyCannotConvUtf8);
+}
+
+bool Parse::ConvAsciiToUTF8Text(const TextLines& lines, PsFileType& type, const std::string& newLine, std::string& text)
+{
+    text.reserve(text.size() + ConvertedSize(lines) + lines.size() * newLine.size());
+    return ConvertEachLine(CharacterCodesFor(CharTypeOf(type)), lines, nullptr, AsciiLineToUtf8, _("Ascii->UTF8"),
+                           prErrTooManyCannotConvUtf8, [&](auto convertLine) {
+                               const int count = convertLine(text);
+                               text += newLine;
+                               return count;
+                           });
 }
 
 void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const

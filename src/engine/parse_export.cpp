@@ -94,10 +94,8 @@ bool Parse::ExportData()
         } else if (!outputText) {
             written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
-            TextLines utf8Lines;
-            if (ConvAsciiToUTF8(*asciiLines, outData.type, &utf8Lines, nullptr))
-                written = WriteText(utf8Lines, outData);
-            else
+            written = WriteUtf8Text(*asciiLines, outData);
+            if (!written)
                 abortCode = psErrTooManyInvalidChars;
         } else {
             written = WriteText(*asciiLines, outData);
@@ -159,6 +157,19 @@ bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
         bytes += newLine;
     }
     info.Write(std::move(bytes));
+    return true;
+}
+
+bool Parse::WriteUtf8Text(const TextLines& asciiLines, PsFileInfo& info)
+{
+    // The lines are converted straight into the file's text, which is then written at once.
+    std::string bytes;
+    if (info.type.GetFlag(psFlagBom))
+        bytes = Utf8ByteOrderMark;
+    if (!ConvAsciiToUTF8Text(asciiLines, info.type, nl_chr[settings.NewLineUtf8], bytes))
+        return false;
+    if (info.IsOpened())
+        info.Write(std::move(bytes));
     return true;
 }
 
