@@ -192,9 +192,10 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         ParseResult result;
         if (!ChooseCharType(info, textLines, result))
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
+        // The chosen type converts to the end, as its trial did; the UTF-8 lines are let go at once.
         auto asciiLines = std::make_shared<TextLines>();
         ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
-        textLines.clear();
+        textLines = TextLines();
         info.type.SetBasicType(BasicTypeForListing(*asciiLines));
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;
