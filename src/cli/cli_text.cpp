@@ -2,27 +2,13 @@
 // terminal.
 #include "cli_text.h"
 
+#include "translate.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-const std::string placeholder = "%s";
-
-// The words of `pattern` between its placeholders: one more piece than placeholders.
-std::vector<std::string> Pieces(const std::string& pattern)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, start)) {
-        pieces.push_back(pattern.substr(start, at - start));
-        start = at + placeholder.size();
-    }
-    pieces.push_back(pattern.substr(start));
-    return pieces;
-}
 
 // The blocks of characters that a terminal shows two columns wide: Hangul Jamo, the CJK symbols, kana,
 // ideographs and Hangul syllables, the compatibility and full-width forms.
@@ -47,7 +33,7 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 
 std::optional<std::vector<std::string>> ValuesOf(const std::string& pattern, const std::string& text)
 {
-    const std::vector<std::string> pieces = Pieces(pattern);
+    const std::vector<std::string> pieces = PatternPieces(pattern);
     if (text.compare(0, pieces.front().size(), pieces.front()) != 0)
         return std::nullopt;
     std::vector<std::string> values;

@@ -40,11 +40,6 @@ const char charTableName[] = "char_code.dat";
 const char basicTableName[] = "basic_code.dat";
 const std::string commonSectionName;
 
-std::string LineNumber(unsigned long line)
-{
-    return std::to_string(line);
-}
-
 std::string HexCode(const TableEntry& entry)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -194,7 +189,7 @@ std::vector<Section> ReadSections(const TableFile& file, WarningList& warnings)
                 warnings.Add(line.number,
                              // TRANSLATORS: the values are the section's name, then the line of its first header.
                              FillIn(_("the section \"%s\" already begins on line %s; the entries below join it"),
-                                    {line.sectionName, LineNumber(same->headerLine)}));
+                                    {line.sectionName, std::to_string(same->headerLine)}));
                 current = &*same;
             } else {
                 sections.push_back({line.sectionName, line.number, {}});
@@ -266,7 +261,7 @@ void CheckCharacterSection(const Section& section, WarningList& warnings)
                 // TRANSLATORS: the values are the hexadecimal code, then the line of the entry that shows it.
                 warnings.Add(item.line, FillIn(_("the code %s is already shown by line %s; this entry is never shown "
                                                  "(mark it \"<\" if it only reads back)"),
-                                               {HexCode(entry), LineNumber(shown.first->second)}));
+                                               {HexCode(entry), std::to_string(shown.first->second)}));
         }
         if (!ReadsBack(entry) || entry.text.empty())
             continue;
@@ -283,7 +278,7 @@ void CheckCharacterSection(const Section& section, WarningList& warnings)
             warnings.Add(item.line, FillIn(_("the text \"%s\" already reads back as %s (line %s); this entry never "
                                              "reads back (mark it \">\" if it only shows)"),
                                            {entry.text, HexCode(*read.first->second->entry),
-                                            LineNumber(read.first->second->line)}));
+                                            std::to_string(read.first->second->line)}));
     }
 }
 
@@ -322,7 +317,7 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
                          // entry.
                          FillIn(_("the keyword \"%s\" with code %s repeats line %s of the common section"),
                                 {keyword.item->entry->text, HexCode(*keyword.item->entry),
-                                 LineNumber(earlier.item->line)}));
+                                 std::to_string(earlier.item->line)}));
             return;
         }
     }
@@ -333,7 +328,7 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
                          // match first.
                          FillIn(_("the code %s is never listed: the common section's code %s (line %s) matches first"),
                                 {HexCode(*keyword.item->entry), HexCode(*earlier.item->entry),
-                                 LineNumber(earlier.item->line)}));
+                                 std::to_string(earlier.item->line)}));
             break;
         }
     }
@@ -343,7 +338,7 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
             warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" is never tokenised: the common section's "
                                                       "keyword \"%s\" (line %s) matches first"),
                                                     {keyword.item->entry->text, earlier.item->entry->text,
-                                                     LineNumber(earlier.item->line)}));
+                                                     std::to_string(earlier.item->line)}));
             break;
         }
     }
@@ -362,7 +357,7 @@ void CheckKeywordSection(const std::vector<Keyword>& keywords, WarningList& warn
         if (sameText == &keyword)
             continue;
         const std::string& text = keyword.item->entry->text;
-        const std::string earlierLine = LineNumber(sameText->item->line);
+        const std::string earlierLine = std::to_string(sameText->item->line);
         if (sameCode == sameText) {
             // TRANSLATORS: the values are the keyword, its hexadecimal code and the line of the same entry.
             warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" with code %s repeats line %s"),
@@ -420,7 +415,7 @@ std::string FormatTableWarning(const TableWarning& warning)
     if (warning.line == 0)
         return warning.file + ": " + warning.message;
     // TRANSLATORS: the values are the table file's name, the line number and the warning.
-    return FillIn(_("%s: line %s: %s"), {warning.file, LineNumber(warning.line), warning.message});
+    return FillIn(_("%s: line %s: %s"), {warning.file, std::to_string(warning.line), warning.message});
 }
 
 std::vector<TableWarning> CheckCharTable(const std::vector<unsigned char>& bytes)

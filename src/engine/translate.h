@@ -16,6 +16,9 @@ TextTranslator SetTextTranslator(TextTranslator translator);
 // The text shown for the English catalog key `english`.
 std::string TranslateText(const char* english);
 
+// The words of `pattern` between its "%s" placeholders: one more piece than placeholders.
+std::vector<std::string> PatternPieces(const std::string& pattern);
+
 // `pattern` with its "%s" replaced by `values`, in order; a placeholder without a value is left out. A
 // translated pattern keeps its values in the same order and puts the words around them as its language needs.
 std::string FillIn(const std::string& pattern, const std::vector<std::string>& values);
