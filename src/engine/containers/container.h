@@ -88,3 +88,11 @@ public:
     virtual ContainerResult<std::vector<unsigned char>> Write(const std::string& name, const StoredProgram& program,
                                                               bool replace) const = 0;
 };
+
+// How a blank container is made; 0 takes the kind's default.
+struct BlankOptions {
+    int tracks = 0;          // disks
+    int sides = 0;           // disks
+    int sampleRate = 0;      // recordings, in Hz
+    int bitsPerSample = 0;   // recordings
+};
