@@ -1,5 +1,7 @@
 // Where the tests find the outside corpus of real programs (not part of the repository) and our own fixtures,
-// and the skip of a test that needs the outside corpus when it is not there.
+// and the skip of a test that needs the outside corpus when it is not there. A test that reads the outside
+// corpus belongs to a test suite whose name holds "Corpus": ctest gives those the label `corpus`, and
+// test.sh runs them once more without the corpus to see that each skips.
 #pragma once
 
 #include <gtest/gtest.h>

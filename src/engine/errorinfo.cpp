@@ -70,6 +70,7 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrNotEnoughMemory: return _("Not enough memory.");
     case psErrTableFolder: return _("The code tables are read from the chosen folder.");
     case psErrOutputOfAnotherInput: return _("Another input of this run has been written to this file.");
+    case psErrKeywordNotAscii: return _("Export stopped. A keyword cannot be written as Ascii text.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

@@ -31,6 +31,7 @@ enum enumPsErrCode : int {
     psErrNotEnoughMemory = 17,
     psErrTableFolder = 18,          // second line of a table error when the table folder was chosen
     psErrOutputOfAnotherInput = 19, // a batch would replace the output of one of its earlier inputs
+    psErrKeywordNotAscii = 20,      // an export stopped: a keyword's text has no Ascii text form
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.

@@ -30,6 +30,8 @@ public:
     // The same for the part of `s` that starts at `pos`.
     size_t FindStrAt(const std::string& s, size_t pos, bool ignoreCase) const;
     bool CmpStr(const std::string& s) const;
+    // Whether Ascii text can hold the text: every character is below U+0100.
+    bool HasAsciiForm() const { return text.empty() || !ascii.empty(); }
     // Plain substring test on the attribute text.
     bool FindAttr(const std::string& word) const;
 

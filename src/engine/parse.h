@@ -129,10 +129,12 @@ public:
     // Converts the opened program into the target's form and writes the target in one piece.
     bool ExportData();
     // The export of the opened program in `type`'s form, in memory: the bytes of the file it would write.
-    // False when the conversion reported problems or could not be done; `bytes` holds what was made.
+    // False when the conversion reported problems or could not be done. An export that failed (ExportAborted)
+    // leaves `bytes` empty: whoever stores them stores nothing.
     bool ExportToMemory(PsFileType& type, std::string& bytes);
-    // Whether the last export stopped because its conversion met too many invalid codes or characters; it
-    // then wrote nothing, showed an error and left the report of the stopped conversion displayed.
+    // Whether the last export stopped: its conversion met too many invalid codes or characters, or a keyword
+    // that Ascii text cannot hold. It then wrote nothing, showed an error and left the report of the stopped
+    // conversion displayed.
     bool ExportAborted() const { return exportAborted; }
     bool WriteText(const TextLines& lines, PsFileInfo& info);
     // Writes Ascii text lines converted to UTF-8 text into `info`; false, writing nothing, when the conversion

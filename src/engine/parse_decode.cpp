@@ -14,10 +14,6 @@ namespace {
 
 const long MaxInvalidCodes = 20;   // one more aborts the run
 
-// Stands in the listing for a keyword whose text Ascii text cannot hold (a character above U+00FF in a
-// hand-made table); no decoded line holds it otherwise, as 0x00 ends a line. Such a line is not written.
-const char UnwritableKeyword = '\0';
-
 // Decodes program lines from a buffer; mirrors reading the file field by field, so that where it stops,
 // what it has consumed and what it has recorded are what a reader of the open file would see.
 class BinaryDecoder {
@@ -57,6 +53,7 @@ private:
     {
         return sections.IsPlainCharacter(b);
     }
+    void ListKeywordWithoutAsciiForm(const CodeMapItem& item);
     void EndLine();
     void EndCutLine();
     // The bytes from the current position; past the end of the data they read as zeros, as a read past
@@ -257,13 +254,25 @@ void BinaryDecoder::DecodeKeywordOrCharacter(unsigned char b)
     const KeywordTraits& traits = sections.TraitsOf(item);
     if (traits.colon && keepLines && listing.back() == ':')
         listing.pop_back();
-    if (item->ascii.empty() && !item->text.empty())
-        AppendByte(UnwritableKeyword);
-    else
+    if (item->HasAsciiForm())
         AppendText(item->ascii);
+    else
+        ListKeywordWithoutAsciiForm(*item);
     Consume(item->codeLen);
     column += static_cast<long>(item->codeLen);
     modes.AfterKeyword(traits);
+}
+
+// A keyword with a character above U+00FF (a hand-made table) has no Ascii text: its code bytes stay in the
+// listing as they are, like an invalid code, and the problem tells that the listing lacks the keyword. As
+// with a cut line, only the listing records it: the keyword is valid, so detection must not count it.
+void BinaryDecoder::ListKeywordWithoutAsciiForm(const CodeMapItem& item)
+{
+    if (!keepLines)
+        return;
+    Record(prErrKeywordNotAscii, "(" + item.text + ")");
+    for (size_t i = 0; i < item.codeLen; ++i)
+        AppendByte(item.code[i]);
 }
 
 // The line is listed as soon as its terminator is read, so a file that ends right after a terminator,

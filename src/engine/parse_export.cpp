@@ -12,9 +12,6 @@
 
 namespace {
 
-// The keyword stand-in of the decoder: a line that holds it cannot be written as Ascii text.
-const char UnwritableKeyword = '\0';
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -91,6 +88,9 @@ bool Parse::ExportData()
         std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result, &complete);
         if (!complete) {
             abortCode = inputText ? psErrTooManyInvalidChars : psErrTooManyInvalidBasicCodes;
+        } else if (result.Holds(prErrKeywordNotAscii)) {
+            // The listing lacks a keyword, so neither text form of it would be the whole program.
+            abortCode = psErrKeywordNotAscii;
         } else if (!outputText) {
             written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
@@ -149,11 +149,7 @@ bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
     if (!utf8 && !lines.empty() && !lines[0].empty())
         bytes += newLine;
     for (std::string_view line : lines) {
-        // A line holding a keyword that Ascii text cannot hold is left out; the export reports a failed write.
-        if (!utf8 && line.find(UnwritableKeyword) != std::string_view::npos)
-            outWriteFailed = true;
-        else
-            bytes += line;
+        bytes += line;
         bytes += newLine;
     }
     info.Write(std::move(bytes));

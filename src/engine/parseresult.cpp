@@ -33,7 +33,10 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrCutLine, "CutLine", false},
     {prErrKeywordAsLetters, "KeywordAsLetters", false},
     {prErrNoCodeForChar, "NoCodeForChar", false},
+    {prErrKeywordNotAscii, "KeywordNotAscii", false},
 };
+
+static_assert(sizeof prErrCodeEntries / sizeof prErrCodeEntries[0] <= 32, "one bit per problem code");
 
 const PrErrCodeEntry& EntryOf(enumPrErrCode code)
 {
@@ -144,6 +147,7 @@ void ParseResult::Add(long row, long column, long lineNumber, const std::string&
 
 void ParseResult::Add(const ParseResultItem& item)
 {
+    metCodes |= CodeBit(item.code);
     // The record of a conversion that stopped is always kept: it says why the rest of the program is missing.
     if (items.GetCount() < MaxKept || IsAbortingPrErrCode(item.code))
         items.Add(item);
@@ -156,6 +160,7 @@ void ParseResult::Append(const ParseResult& other)
     for (unsigned long i = 0; i < other.GetCount(); ++i)
         Add(other.Item(i));
     dropped += other.dropped;
+    metCodes |= other.metCodes;
 }
 
 std::string ParseResult::ErrMsg(enumPrErrCode code)
@@ -175,6 +180,7 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrCutLine: return _("Line is cut off by the end of the file.");
     case prErrKeywordAsLetters: return _("Keyword of another BASIC type is stored as letters.");
     case prErrNoCodeForChar: return _("Character has no code in this character type.");
+    case prErrKeywordNotAscii: return _("Keyword has a character that Ascii text cannot hold.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");

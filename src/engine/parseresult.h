@@ -3,6 +3,7 @@
 
 #include "text_lines.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ enum enumPrErrCode : int {
     prErrCutLine = 12,          // the decoder listed a line that the end of the file cuts off
     prErrKeywordAsLetters = 13, // the encoder stored as letters a word that another BASIC type knows as a keyword
     prErrNoCodeForChar = 14,    // a well-formed UTF-8 character has no code in the character type
+    prErrKeywordNotAscii = 15,  // the decoder met a keyword whose text Ascii text cannot hold (above U+00FF)
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for
@@ -89,10 +91,13 @@ public:
     unsigned long GetCount() const { return items.GetCount(); }
     // The problems beyond the first MaxKept, counted only.
     unsigned long GetDroppedCount() const { return dropped; }
+    // Whether a problem of `code` was met, kept or only counted.
+    bool Holds(enumPrErrCode code) const { return (metCodes & CodeBit(code)) != 0; }
     void Empty()
     {
         items.Empty();
         dropped = 0;
+        metCodes = 0;
     }
     const ParseResultItem& Item(size_t index) const { return items.Item(index); }
     static std::string ErrMsg(enumPrErrCode code);
@@ -101,4 +106,7 @@ public:
 private:
     ParseResultItems items;
     unsigned long dropped = 0;
+    std::uint32_t metCodes = 0;   // bit n set: a problem of code n was met
+
+    static std::uint32_t CodeBit(enumPrErrCode code) { return code >= 0 && code < 32 ? 1U << code : 0; }
 };

@@ -1,5 +1,6 @@
 // Helpers of the command-line tests (see cli_testutil.h).
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -222,7 +223,7 @@ std::vector<std::string> CorpusFileNames()
 {
     std::vector<std::string> names;
     std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(TOKENAR_CORPUS_DIR, failed)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(outside_corpus::Dir(), failed)) {
         const std::string extension = entry.path().extension().string();
         if (entry.is_regular_file() && (extension == ".bas" || extension == ".txt"))
             names.push_back(entry.path().filename().string());

@@ -1,6 +1,7 @@
 // tokenar-cli's check (the round trip of each file, also over the corpus) and tables check (the warnings
 // about broken code tables), run through the built program.
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST_F(CliCheck, ReadOptionsChooseHowEachFileIsRead)
                                    "E2 86 91 22\n", 1},
         {{"check", caret, "--source", "utf8:Plain"}, caret + ": ok\n", 0},
         {{"check", caret, "--source", "ascii"}, caret + ": ok\n", 0},
-        {{"check", omega}, omega + ": fails through Ascii text: Cannot write file.\n", 1},
+        {{"check", omega}, omega + ": fails through Ascii text: Export stopped. A keyword cannot be written as Ascii text.\n",
+         1},
         {{"check", omega, "--basic-type", ""}, omega + ": ok\n", 0},
     };
     for (const auto& c : cases) {
@@ -130,11 +132,12 @@ const std::map<std::string, std::string> corpusVerdicts = {
 
 TEST(CliCheckCorpus, EveryCorpusFileComesBackExceptTheNamedOnes)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::vector<std::string> names = CorpusFileNames();
     ASSERT_GT(names.size(), 50u);
     std::vector<std::string> args = {"check"};
     for (const std::string& name : names)
-        args.push_back(TOKENAR_CORPUS_DIR + name);
+        args.push_back(outside_corpus::Dir() + name);
     const CliResult result = RunCli(args);
     EXPECT_EQ(result.status, 2);
 
@@ -143,7 +146,7 @@ TEST(CliCheckCorpus, EveryCorpusFileComesBackExceptTheNamedOnes)
     for (size_t i = 0; i < names.size(); ++i) {
         const auto verdict = corpusVerdicts.find(names[i]);
         const std::string expected = verdict == corpusVerdicts.end() ? "ok" : verdict->second;
-        const std::string path = TOKENAR_CORPUS_DIR + names[i];
+        const std::string path = outside_corpus::Dir() + names[i];
         EXPECT_EQ(lines[i], path + ": " + NamingFile(expected, path));
     }
     for (const auto& [name, verdict] : corpusVerdicts)

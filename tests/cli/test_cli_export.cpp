@@ -270,6 +270,45 @@ TEST_F(CliExport, DashRefusesStandardOutputThatIsTheInputOrCannotBeWritten)
     EXPECT_NE(noSpace.err.find(CannotWrite("standard output")), std::string::npos) << noSpace.err;
 }
 
+// A hand-made table with a character that reads back into a code holding a 00 byte (sharp s as 41 00).
+const char zeroCodeChars[] = "[S]\n4100,'\xC3\x9F'\n";
+const char plainKeywords[] = "[]\n80,PRINT\n";
+
+// The 00 byte is data of the listing: written as it is into Ascii text, read back as the character in UTF-8.
+TEST_F(CliExport, AZeroByteThatATableMapsToIsWrittenLikeAnyOtherByte)
+{
+    WriteTables(plainKeywords, zeroCodeChars);
+    const std::string input = dir.Write("n.txt", "10 PRINT \"\xC3\x9F\"\n");
+    const struct {
+        std::vector<std::string> options;
+        std::string output;
+    } cases[] = {
+        {{"--to", "ascii"}, std::string("\r10 PRINT \"A\0\"\r", 15)},
+        {{"--to", "utf8", "--char-type", "S"}, "10 PRINT \"\xC3\x9F\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        const std::string target = dir.Write("out.bas", "old");
+        std::vector<std::string> args = {"export", input};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> toFile = args;
+        toFile.insert(toFile.end(), {"-o", target});
+        const CliResult file = Run(toFile);
+        EXPECT_EQ(file.status, 0) << file.err;
+        EXPECT_EQ(file.err, complete);
+        EXPECT_EQ(dir.Read("out.bas"), c.output);
+
+        args.insert(args.end(), {"-o", "-"});
+        const CliResult dash = Run(args);
+        EXPECT_EQ(dash.status, 0) << dash.err;
+        EXPECT_EQ(dash.out, c.output);
+    }
+    // The entry still earns its warning: a program line cannot hold the 00 byte.
+    const CliResult check = Run({"tables", "check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("the code 4100 reads back into a 00 byte"), std::string::npos) << check.out;
+}
+
 TEST_F(CliExport, ShowToAFullStandardOutputIsAnError)
 {
     RunOptions full;
@@ -300,7 +339,7 @@ void CheckRoundTripThroughText(const std::string& original, const std::string& b
     EXPECT_EQ(dir.Read("ants-extended.bin"), ReadFile(original));
 }
 
-TEST(CliShippedTablesExport, RealProgramSurvivesARoundTripThroughText)
+TEST(CliShippedTablesExportCorpus, RealProgramSurvivesARoundTripThroughText)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     CheckRoundTripThroughText(outside_corpus::Dir() + "ah-drive0-ants.bas", "Extended Color BASIC");

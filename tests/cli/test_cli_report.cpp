@@ -1,6 +1,7 @@
 // tokenar-cli's report in JSON (--report json on info, show and export): every report, of every corpus file
 // too, is one document that follows the layout the manual page documents, checked here field by field.
 #include "cli_testutil.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,7 @@ const std::set<std::string> codeNames = {
     "TooManyCannotConvUtf8", "TooManyInvalidBasicCode", "LineTooLong",
     "LineNumberRange",  "LinkOverflow",          "NoLineNumber",
     "CutLine",          "KeywordAsLetters",      "NoCodeForChar",
+    "KeywordNotAscii",
 };
 const std::set<std::string> abortingCodeNames = {"TooManyInvalidUtf8", "TooManyCannotConvUtf8",
                                                  "TooManyInvalidBasicCode"};
@@ -154,12 +156,13 @@ std::vector<std::string> CorpusPaths()
 {
     std::vector<std::string> paths;
     for (const std::string& name : CorpusFileNames())
-        paths.push_back(TOKENAR_CORPUS_DIR + name);
+        paths.push_back(outside_corpus::Dir() + name);
     return paths;
 }
 
 TEST(CliReportCorpus, InfoAndShowOfEveryCorpusFileFollowTheLayout)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::vector<std::string> paths = CorpusPaths();
     ASSERT_GT(paths.size(), 50u);
     std::set<std::string> results;
@@ -184,6 +187,7 @@ TEST(CliReportCorpus, InfoAndShowOfEveryCorpusFileFollowTheLayout)
 
 TEST(CliReportCorpus, ABatchExportOfTheWholeCorpusFollowsTheLayout)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     const TempFolder out;
     const std::vector<std::string> paths = CorpusPaths();
     std::vector<std::string> args = {"export"};

@@ -69,28 +69,44 @@ TEST_F(CliSafety, ABatchKnowsItsOutputsUnderAnotherName)
     EXPECT_EQ(dir.Read("out/z.bas"), "\r10 FOR\r");
 }
 
-// A conversion that stops after too many invalid characters or codes writes nothing and exits with 2; the
-// old target stays, and nothing reaches standard output.
+// A conversion that stops after too many invalid characters or codes, or at a keyword that Ascii text cannot
+// hold, writes nothing and exits with 2; the old target stays, and nothing reaches standard output.
 TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
 {
     const std::string manyAcute = "10 PRINT \"" + std::string(101, '\xE9') + "\"\n20 END\n";   // Ascii text
     const std::string manyCircles = Program({{10, std::string(21, '\x90')}});   // CIRCLE is known in "Ext" only
+    // A hand-made table whose PRINT has a dotted capital I (U+0130).
+    const std::string dottedKeywords = "[]\n80,PR\xC4\xB0NT\n81,GOTO\n";
+    const std::string dottedProgram = Program({{10, "\x80"}, {20, "\x81"}});
+    const std::string dottedProblem =
+        "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Keyword has a character that Ascii text cannot hold. "
+        "(PR\xC4\xB0NT)";
+    const std::string keywordMessage = "Export stopped. A keyword cannot be written as Ascii text.";
     const struct {
         const char* why;
+        std::string keywords;   // the keyword table; empty: the test tables
         std::string input;
         std::vector<std::string> options;
         std::string message;
         std::string report;
+        std::string json;       // a part of the JSON report's entry: the problem it lists
     } cases[] = {
-        {"writing UTF-8 text", manyAcute, {"--to", "utf8", "--char-type", "Plain"},
-         "Parse stopped. Too many invalid characters exist.", ""},
-        {"decoding intermediate code", manyCircles, {"--to", "ascii", "--basic-type", ""},
+        {"writing UTF-8 text", "", manyAcute, {"--to", "utf8", "--char-type", "Plain"},
+         "Parse stopped. Too many invalid characters exist.", "",
+         "\"problems\": []"},   // the conversion to UTF-8 for a file records nothing
+        {"decoding intermediate code", "", manyCircles, {"--to", "ascii", "--basic-type", ""},
          "Parse stopped. Too many invalid BASIC codes exist.",
          "Linenumber:10 (Row:1 Col:21) [Binary->Ascii] Aborted converting because too many invalid BASIC code "
-         "exists."},
+         "exists.",
+         "\"code\": \"TooManyInvalidBasicCode\""},
+        {"a keyword that Ascii text cannot hold, as Ascii text", dottedKeywords, dottedProgram, {"--to", "ascii"},
+         keywordMessage, dottedProblem, "\"code\": \"KeywordNotAscii\""},
+        {"a keyword that Ascii text cannot hold, as UTF-8 text", dottedKeywords, dottedProgram,
+         {"--to", "utf8", "--char-type", "Plain"}, keywordMessage, dottedProblem, "\"code\": \"KeywordNotAscii\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
+        WriteTables(c.keywords.empty() ? basicTable : c.keywords, charTable);
         const std::string input = dir.Write("input", c.input);
         const std::string target = dir.Write("target", "the old good file\n");
         std::vector<std::string> args = {"export", input};
@@ -102,6 +118,12 @@ TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
         EXPECT_EQ(file.err.rfind("Error: " + c.message + " (" + target + ")\n", 0), 0u) << file.err;
         EXPECT_NE(file.err.find(c.report), std::string::npos) << file.err;
         EXPECT_EQ(file.err.find("Complete"), std::string::npos) << file.err;
+        EXPECT_EQ(dir.Read("target"), "the old good file\n");
+
+        toFile.insert(toFile.end(), {"--report", "json"});
+        const CliResult json = Run(toFile);
+        EXPECT_EQ(json.status, 2);
+        EXPECT_NE(json.err.find(c.json), std::string::npos) << json.err;
         EXPECT_EQ(dir.Read("target"), "the old good file\n");
 
         args.insert(args.end(), {"-o", "-"});

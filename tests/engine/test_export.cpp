@@ -261,15 +261,28 @@ TEST_F(ExportTest, AFailingWriteIsAnErrorNotComplete)
     }
 }
 
-TEST_F(ExportTest, ALineThatAsciiTextCannotHoldIsAFailedWrite)
+// The keyword of 0xB6 is an arrow, which Ascii text cannot hold: the listing keeps its code byte and the
+// report names it; no text export of it is the whole program, so neither text form is written.
+TEST_F(ExportTest, AKeywordThatAsciiTextCannotHoldIsReportedAndStopsATextExport)
 {
-    // The keyword of 0xB6 is an arrow: line 20 cannot be written as Ascii text, the others still are.
     const std::string program = Program({{10, "\x87"}, {20, "\xB6"}, {30, "\x87"}});
-    ASSERT_TRUE(parser.OpenData("in.bin", program));
-    EXPECT_FALSE(ExportTo(dir.File("out.txt"), OutType(toAscii, "", "Extended")));
-    EXPECT_EQ(OnlyError(), "Cannot write file. (" + dir.File("out.txt") + ")");
-    EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "\r10 PRINT\r\r30 PRINT\r");
-    EXPECT_TRUE(Display().empty());
+    const std::string problem =
+        "Linenumber:20 (Row:2 Col:0) [Binary->Ascii] Keyword has a character that Ascii text cannot hold. "
+        "(\xE2\x86\x92)";
+    for (const OutForm form : {toAscii, toUtf8}) {
+        SCOPED_TRACE(form);
+        const std::string target = dir.Write("out.txt", "old");
+        ASSERT_TRUE(parser.OpenData("in.bin", program));
+        testutil::MessageCapture captured;
+        EXPECT_FALSE(ExportTo(target, OutType(form, "Plain", "Extended")));
+        EXPECT_TRUE(parser.ExportAborted());
+        EXPECT_EQ(captured.Messages().at(0).message,
+                  "Export stopped. A keyword cannot be written as Ascii text. (" + target + ")");
+        EXPECT_EQ(testutil::ReadFile(target), "old");
+        ExpectReportOnly(1);
+        EXPECT_EQ(Display()[1], problem);
+        parser.CloseDataFile();
+    }
 }
 
 TEST_F(ExportTest, OverwritesAnotherFileCompletelyAndKeepsTheInputOpen)
@@ -391,8 +404,9 @@ TEST_F(ExportTest, AReplacedOutputKeepsItsPermissionsAndLinks)
     EXPECT_EQ(ModeOf(dir.File("new.txt")), 0640u);
 }
 
-// A conversion that stops (too many invalid codes or characters) writes nothing: the old target stays, the
-// error names it, and the report of the stopped conversion stays displayed.
+// A conversion that stops (too many invalid codes or characters, a keyword that Ascii text cannot hold)
+// writes nothing: the old target stays, the error names it, and the report of the stopped conversion stays
+// displayed.
 TEST_F(ExportTest, AStoppedConversionWritesNothing)
 {
     const std::string manyDel(25, '\xB5');          // DEL is known only in "Extended"
@@ -413,6 +427,10 @@ TEST_F(ExportTest, AStoppedConversionWritesNothing)
          "Parse stopped. Too many invalid characters exist."},
         {"writing UTF-8 text", "10 PRINT \"" + std::string(101, '\xE9') + "\"\n20 END\n", false, toUtf8, "",
          "Parse stopped. Too many invalid characters exist."},
+        {"a keyword that Ascii text cannot hold, as Ascii text", Program({{10, "\xB6"}}), false, toAscii,
+         "Extended", "Export stopped. A keyword cannot be written as Ascii text."},
+        {"a keyword that Ascii text cannot hold, as UTF-8 text", Program({{10, "\xB6"}}), false, toUtf8,
+         "Extended", "Export stopped. A keyword cannot be written as Ascii text."},
     };
     const std::string oldContents = "the old good file\n";
     for (const auto& c : cases) {
