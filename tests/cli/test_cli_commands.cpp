@@ -371,7 +371,7 @@ void CheckDetectedAsIntermediateCode(const std::string& program)
     EXPECT_NE(result.out.find("\ndata-offset: 3\n"), std::string::npos) << result.out;
 }
 
-TEST(CliShippedTables, RealProgramIsDetectedAsIntermediateCode)
+TEST(CliShippedTablesCorpus, RealProgramIsDetectedAsIntermediateCode)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     CheckDetectedAsIntermediateCode(outside_corpus::Dir() + "ah-drive0-ants.bas");

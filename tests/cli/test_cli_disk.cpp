@@ -228,7 +228,10 @@ TEST_F(CliDisk, AProgramWrittenIntoABlankImageReadsBackByteForByte)
     EXPECT_EQ(DiskFileBytes(dir.File("blank.dsk"), "NEW.BAS"), "\r10 PRINT \"^\"\r");
 }
 
-TEST_F(CliDisk, AProgramWrittenIntoACopyOfARealImageReadsBackAndTheRestIsUnchanged)
+// The same tests on the real images of the outside corpus.
+class CliDiskCorpus : public CliDisk {};
+
+TEST_F(CliDiskCorpus, AProgramWrittenIntoACopyOfARealImageReadsBackAndTheRestIsUnchanged)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     for (const std::string form : {"bin", "ascii"}) {
@@ -302,7 +305,7 @@ TEST_F(CliDisk, AFileOfTheImageReadFromMayReplaceAnotherFileThere)
     EXPECT_EQ(DiskFileBytes(image, "TEXT.BAS"), "\r10 FOR\r");
 }
 
-TEST(CliShippedTablesDisk, LsListsTheFilesOfEachCorpusImage)
+TEST(CliShippedTablesDiskCorpus, LsListsTheFilesOfEachCorpusImage)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const struct {
@@ -336,7 +339,7 @@ std::string DiskNameOf(const std::string& corpusName)
     return name;
 }
 
-TEST(CliShippedTablesDisk, EachImagesProgramsExportAsTheCorpusFilesDo)
+TEST(CliShippedTablesDiskCorpus, EachImagesProgramsExportAsTheCorpusFilesDo)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     // TITLES.DSK flags pictures and machine code as BASIC programs: detection refuses them, as in any batch.

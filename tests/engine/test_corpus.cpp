@@ -135,6 +135,7 @@ TEST_F(CorpusTest, EveryProgramIsDetectedAndListedAsTheMachineListsIt)
 
 TEST_F(CorpusTest, EveryListingIsGivenTheDialectOfItsProgramAndEncodesWithoutKeywordsAsLetters)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     for (const CorpusProgram& program : corpusPrograms) {
         SCOPED_TRACE(program.name);
         const std::string listing = CorpusFile(program.name, ".txt");
@@ -306,6 +307,7 @@ std::vector<ProgramLine> LinesComingBack(const std::string& name, const std::vec
 
 TEST_F(CorpusTest, EveryProgramTokenisedFromItsListingIsTheOriginalFileButTheListedOnes)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     std::set<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(testutil::CorpusDir())) {
         if (entry.path().extension() != ".bas")
@@ -351,6 +353,7 @@ TEST_F(CorpusTest, EveryProgramTokenisedFromItsListingIsTheOriginalFileButTheLis
 
 TEST_F(CorpusTest, ProgramsSavedAtAnotherOfferedStartAddressComeBackWithThatAddress)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     const struct {
         const char* name;
         int startAddr;   // index of the setting

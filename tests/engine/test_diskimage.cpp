@@ -1,6 +1,7 @@
-// Tests of Color Computer disk images: the real images of the corpus, writing and replacing files, the
-// writer's errors, file names, and damaged images made here.
+// Tests of Color Computer disk images: the real images of the outside corpus, writing and replacing files,
+// the writer's errors, file names, and damaged images made here.
 #include "diskimage.h"
+#include "outside_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,12 @@ Bytes ReadFileBytes(const std::string& path)
 
 Bytes CorpusDisk(const std::string& name)
 {
-    return ReadFileBytes(std::string(TOKENAR_CORPUS_DIR) + "disks/" + name);
+    return ReadFileBytes(outside_corpus::Dir() + "disks/" + name);
+}
+
+Bytes FixtureProgram(const std::string& name)
+{
+    return ReadFileBytes(outside_corpus::FixturesDir() + name);
 }
 
 DiskImage OpenImage(const Bytes& bytes)
@@ -82,6 +88,33 @@ Bytes Write(const Bytes& image, const std::string& name, const Bytes& data, bool
         return image;
     }
     return *written.value;
+}
+
+// A blank image on which one file, TAKEN.DAT, holds the granules `taken` (linked in that order), so that only
+// the others are free.
+Bytes WithGranulesTaken(int tracks, const std::vector<int>& taken)
+{
+    Bytes image = Write(Blank(tracks), "TAKEN.DAT", Pattern(taken.size() * GranuleSize), false, DiskFileType::BasicData);
+    std::fill(image.begin() + TableOffset, image.begin() + TableOffset + 2 * (tracks - 1), 0xFF);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        image[TableOffset + taken[i]] = static_cast<unsigned char>(i + 1 < taken.size() ? taken[i + 1] : 0xC9);
+    image[EntryOffset(0) + 13] = static_cast<unsigned char>(taken.front());
+    return image;
+}
+
+// The granules `first` to `last`, both included.
+std::vector<int> Granules(int first, int last)
+{
+    std::vector<int> granules;
+    for (int granule = first; granule <= last; ++granule)
+        granules.push_back(granule);
+    return granules;
+}
+
+std::vector<int> Concatenated(std::vector<int> first, const std::vector<int>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 std::string WriteError(const Bytes& image, const std::string& name, const Bytes& data, bool replace = false)
@@ -132,16 +165,67 @@ void ExpectUnchangedOutside(const Bytes& before, const Bytes& after, const std::
     EXPECT_EQ(0u, changed) << "bytes changed outside the table, directory and the file's granules";
 }
 
+// An image some of whose granules are taken, and the chain a new file of `granules` granules gets on it.
+struct AllocationCase {
+    const char* why;
+    Bytes image;
+    std::size_t granules;
+    std::vector<int> chain;   // empty: every granule of a blank 35-track image
+};
+
+void ExpectAllocation(const AllocationCase& c)
+{
+    SCOPED_TRACE(c.why);
+    const Bytes written = Write(c.image, "ORDER.DAT", Pattern(c.granules * GranuleSize - 100));
+    const DiskImage image = OpenImage(written);
+    const std::size_t slot = image.Directory().size() - 1;
+    std::vector<int> chain = ChainOf(written, written[EntryOffset(slot) + 13]);
+    if (c.chain.empty()) {
+        // Every granule once: the last ones are the tracks furthest out.
+        EXPECT_EQ(68u, chain.size());
+        EXPECT_EQ((std::vector<int>{0, 1, 66, 67}), std::vector<int>({chain[64], chain[65], chain[66], chain[67]}));
+    } else {
+        EXPECT_EQ(c.chain, chain);
+    }
+}
+
+// Writes `program` into the image `before` and expects it to read back, the other files to stay, and all
+// bytes outside the table, the directory and the new file's granules to stay as they were.
+void ExpectWrittenProgramReadsBackAndLeavesTheRestAlone(const Bytes& before, const Bytes& program)
+{
+    const DiskImage original = OpenImage(before);
+    const Bytes after = Write(before, "Phreak.bas", program);
+    const DiskImage image = OpenImage(after);
+
+    const auto read = image.ReadFile("PHREAK.BAS");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(program, read.value->bytes);
+    const std::vector<DiskDirEntry> entries = image.Directory();
+    ASSERT_EQ(original.Directory().size() + 1, entries.size());
+    EXPECT_EQ("PHREAK.BAS", entries.back().FullName());
+    const std::size_t granules = (program.size() + GranuleSize - 1) / GranuleSize;
+    EXPECT_EQ(original.FreeGranules() - granules, image.FreeGranules());
+    for (const DiskDirEntry& entry : original.Directory())
+        EXPECT_EQ(original.ReadFile(entry.FullName()).value->bytes, image.ReadFile(entry.FullName()).value->bytes)
+            << entry.FullName();
+    const std::size_t slot = entries.size() - 1;
+    ExpectUnchangedOutside(before, after, ChainOf(after, after[EntryOffset(slot) + 13]));
+    EXPECT_TRUE(std::equal(before.begin() + DirectoryOffset, before.begin() + EntryOffset(slot),
+                           after.begin() + DirectoryOffset))
+        << "the other entries stay";
+}
+
 }  // namespace
 
 // Every tokenised corpus program (and the misnamed listing L.BAS) came from one of the images.
 TEST(DiskImageCorpus, ProgramsReadFromTheirImagesByteForByte)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::map<std::string, std::string> images = {
         {"drive0", "DRIVE0.DSK"}, {"titles", "TITLES.DSK"}, {"rsdemo", "RSDEMO.DSK"}};
     const std::regex corpusName("ah-(drive0|titles|rsdemo)-(.+)\\.bas");
     std::map<std::string, int> found;
-    for (const auto& file : std::filesystem::directory_iterator(TOKENAR_CORPUS_DIR)) {
+    for (const auto& file : std::filesystem::directory_iterator(outside_corpus::Dir())) {
         std::smatch match;
         const std::string fileName = file.path().filename().string();
         if (!std::regex_match(fileName, match, corpusName))
@@ -161,6 +245,7 @@ TEST(DiskImageCorpus, ProgramsReadFromTheirImagesByteForByte)
 
 TEST(DiskImageCorpus, DirectoriesListWhatTheImagesHold)
 {
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
     struct Named {
         const char* fullName;
         DiskFileType type;
@@ -210,10 +295,10 @@ TEST(DiskImageCorpus, DirectoriesListWhatTheImagesHold)
 
 TEST(DiskImage, LookupIgnoresCaseAndANameWithoutExtensionMatchesABlankOne)
 {
-    const DiskImage drive0 = OpenImage(CorpusDisk("DRIVE0.DSK"));
-    EXPECT_EQ(ReadFileBytes(std::string(TOKENAR_CORPUS_DIR) + "ah-drive0-allram.bas"),
-              drive0.ReadFile("allram.Bas").value->bytes);
-    const auto missing = drive0.ReadFile("ALLRAM");
+    const Bytes program = FixtureProgram("keywords-extended.bas");
+    const DiskImage programs = OpenImage(Write(Blank(35), "ALLRAM.BAS", program));
+    EXPECT_EQ(program, programs.ReadFile("allram.Bas").value->bytes);
+    const auto missing = programs.ReadFile("ALLRAM");
     ASSERT_FALSE(missing);
     EXPECT_EQ("There is no file named ALLRAM on the disk.", missing.error);
 
@@ -303,33 +388,28 @@ TEST(DiskImage, FormatMakesBlankImagesOfThreeSizes)
 // New files take granules from the directory track outward, the lower track first.
 TEST(DiskImage, AllocatesGranulesOutwardFromTheDirectoryTrack)
 {
-    struct Case {
-        const char* why;
-        Bytes image;
-        std::size_t granules;
-        std::vector<int> chain;
-    };
-    const Case cases[] = {
+    const AllocationCase cases[] = {
         {"blank 35 tracks", Blank(35), 8, {32, 33, 34, 35, 30, 31, 36, 37}},
         {"blank 80 tracks", Blank(80), 6, {32, 33, 34, 35, 30, 31}},
         {"blank, to the edges", Blank(35), 68, {}},
+        {"35 tracks, 49 to 64 free", WithGranulesTaken(35, Concatenated(Granules(0, 48), Granules(65, 67))), 3,
+         {49, 50, 51}},
+        {"80 tracks, 0 to 34 and 99 on free", WithGranulesTaken(80, Granules(35, 98)), 5, {32, 33, 34, 30, 31}},
+    };
+    for (const AllocationCase& c : cases)
+        ExpectAllocation(c);
+}
+
+// The same on the real images, whose free granules lie as in the made ones above.
+TEST(DiskImageCorpus, NewFilesTakeTheFreeGranulesNearestTheDirectoryTrack)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    const AllocationCase cases[] = {
         {"DRIVE0.DSK: 49 to 64 free", CorpusDisk("DRIVE0.DSK"), 3, {49, 50, 51}},
         {"TITLES.DSK: 0 to 34 and 99 on free", CorpusDisk("TITLES.DSK"), 5, {32, 33, 34, 30, 31}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        const Bytes written = Write(c.image, "ORDER.DAT", Pattern(c.granules * GranuleSize - 100));
-        const DiskImage image = OpenImage(written);
-        const std::size_t slot = image.Directory().size() - 1;
-        std::vector<int> chain = ChainOf(written, written[EntryOffset(slot) + 13]);
-        if (c.chain.empty()) {
-            // Every granule once: the last ones are the tracks furthest out.
-            EXPECT_EQ(68u, chain.size());
-            EXPECT_EQ((std::vector<int>{0, 1, 66, 67}), std::vector<int>({chain[64], chain[65], chain[66], chain[67]}));
-        } else {
-            EXPECT_EQ(c.chain, chain);
-        }
-    }
+    for (const AllocationCase& c : cases)
+        ExpectAllocation(c);
 }
 
 // How the last granule and the last sector are recorded, read back from the raw bytes.
@@ -374,29 +454,33 @@ TEST(DiskImage, RecordsTheLastGranuleAndSectorAsDiskBasicDoes)
 // and the new file's granules stay as they were.
 TEST(DiskImage, WrittenProgramReadsBackAndLeavesTheRestAlone)
 {
-    const Bytes program = ReadFileBytes(std::string(TOKENAR_CORPUS_DIR) + "ah-titles-phreak12.bas");
-    for (const char* source : {"blank", "DRIVE0.DSK", "TITLES.DSK"}) {
-        SCOPED_TRACE(source);
-        const Bytes before = std::string(source) == "blank" ? Blank(40) : CorpusDisk(source);
-        const DiskImage original = OpenImage(before);
-        const Bytes after = Write(before, "Phreak.bas", program);
-        const DiskImage image = OpenImage(after);
+    // Three files, the middle one then replaced by a smaller one: its old granules are a gap between others.
+    Bytes filled = Write(Blank(35), "FIRST.BAS", Pattern(10));
+    filled = Write(filled, "MIDDLE.BAS", Pattern(3 * GranuleSize, 2));
+    filled = Write(filled, "LAST.DAT", Pattern(GranuleSize + 20, 3), false, DiskFileType::BasicData);
+    filled = Write(filled, "MIDDLE.BAS", Pattern(30, 4), true);
+    const struct {
+        const char* why;
+        Bytes image;
+        Bytes program;
+    } cases[] = {
+        {"blank", Blank(40), FixtureProgram("long-lines.bas")},
+        {"filled, with a gap", filled, FixtureProgram("long-lines.bas")},
+        {"filled, with a gap, three granules", filled, Pattern(3 * GranuleSize - 7, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ExpectWrittenProgramReadsBackAndLeavesTheRestAlone(c.image, c.program);
+    }
+}
 
-        const auto read = image.ReadFile("PHREAK.BAS");
-        ASSERT_TRUE(read);
-        EXPECT_EQ(program, read.value->bytes);
-        const std::vector<DiskDirEntry> entries = image.Directory();
-        ASSERT_EQ(original.Directory().size() + 1, entries.size());
-        EXPECT_EQ("PHREAK.BAS", entries.back().FullName());
-        EXPECT_EQ(original.FreeGranules() - 3, image.FreeGranules());
-        for (const DiskDirEntry& entry : original.Directory())
-            EXPECT_EQ(original.ReadFile(entry.FullName()).value->bytes, image.ReadFile(entry.FullName()).value->bytes)
-                << entry.FullName();
-        const std::size_t slot = entries.size() - 1;
-        ExpectUnchangedOutside(before, after, ChainOf(after, after[EntryOffset(slot) + 13]));
-        EXPECT_TRUE(std::equal(before.begin() + DirectoryOffset, before.begin() + EntryOffset(slot),
-                               after.begin() + DirectoryOffset))
-            << "the other entries stay";
+TEST(DiskImageCorpus, WrittenProgramReadsBackAndLeavesTheRestOfTheImagesAlone)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    const Bytes program = ReadFileBytes(outside_corpus::Dir() + "ah-titles-phreak12.bas");
+    for (const char* image : {"DRIVE0.DSK", "TITLES.DSK"}) {
+        SCOPED_TRACE(image);
+        ExpectWrittenProgramReadsBackAndLeavesTheRestAlone(CorpusDisk(image), program);
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(LongTypeNames, ListsAreAsWideAsTheirLongestEntry)
     }
 }
 
-// The shipped tables, for a real program of the corpus.
+// The shipped tables, for one of our fixture programs.
 class ShippedTables : public WindowTest {
 protected:
     void SetUp() override
@@ -302,7 +302,7 @@ protected:
 
 TEST_F(ShippedTables, AListingWithAnExtendedKeywordIsShownAsExtendedColorBasic)
 {
-    Frame()->OpenDataFile(std::string(TOKENAR_CORPUS_DIR) + "ah-drive0-allram.txt");
+    Frame()->OpenDataFile(testutil::FixturesDir() + "keywords-extended.txt");
     EXPECT_TRUE(Messages().empty()) << MessageList();
     EXPECT_EQ("Extended Color BASIC", List(TokenarPanel::ID_BASIC_TYPE)->GetStringSelection());
     EXPECT_EQ("Extended Color BASIC", StatusField(Frame(), TokenarFrame::StatusBasicType));
