@@ -10,13 +10,13 @@ if [ "${TOKENAR_SCREENSHOT_SESSION:-}" = 1 ]; then
     cd "$TOKENAR_WORK"
     export GSETTINGS_BACKEND=memory   # no desktop settings service here
     ./tokenar &
-    window="$(timeout 30 xdotool search --sync --onlyvisible --name '^tokenar$' | head -1)"
+    window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Tokenar$' | head -1)"
     xdotool windowfocus --sync "$window" key alt+f o
     chooser="$(timeout 30 xdotool search --sync --onlyvisible --name '^Open file$' | head -1)"
     xdotool windowfocus --sync "$chooser" key ctrl+l
     xdotool type --delay 20 "$TOKENAR_WORK/guess.bin"
     xdotool key Return
-    timeout 30 xdotool search --sync --onlyvisible --name "^tokenar - $TOKENAR_WORK/guess.bin\$" >/dev/null
+    timeout 30 xdotool search --sync --onlyvisible --name "^guess.bin - Tokenar\$" >/dev/null
     sleep 1
     import -window "$window" "$here/docs/screenshot.png"
     xdotool windowfocus --sync "$window" key alt+f x

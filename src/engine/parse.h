@@ -67,6 +67,11 @@ public:
     const ParseResult& GetParsedResult() const { return parsedResult; }
     // Appends the display lines without the report above them: the program alone.
     void GetParsedProgram(TextLines& lines) const;
+    // The bytes of each program line of the display (line_bytes.cpp): of intermediate code as the opened file
+    // holds them; of a listing as its export to intermediate code in `basicType` would write them.
+    std::vector<std::string> GetParsedLineBytes(const std::string& basicType);
+    // How many display lines the report at their top takes.
+    size_t GetParsedReportLineCount() const { return parsedReport.size(); }
     void GetBasicTypes(std::vector<std::string>& names) const { basicTable.GetAllSectionNames(names); }
     void GetCharTypes(std::vector<std::string>& names) const { charTable.GetAllSectionNames(names); }
     const std::string& GetCharType(size_t index) const { return charTable.GetSectionName(index); }

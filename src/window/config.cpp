@@ -30,6 +30,12 @@ const char* const keyFontName = "FontName";
 const NumberKey keyFontSize = {"FontSize", 1, 99};
 const int initialFontSize = 10;
 const char* const recentGroup = "/RecentFiles";
+// The main window: place and size in pixels, and what its View menu shows.
+const NumberKey keyWindowX = {"/MainWindow/X", -32000, 32000};
+const NumberKey keyWindowY = {"/MainWindow/Y", -32000, 32000};
+const NumberKey keyWindowWidth = {"/MainWindow/Width", 100, 32000};
+const NumberKey keyWindowHeight = {"/MainWindow/Height", 100, 32000};
+const char* const keyBytesView = "/MainWindow/BytesView";
 
 wxString RecentKey(size_t index)
 {
@@ -107,6 +113,13 @@ void Config::Load()
     ReadInRange(*file, keyStartAddr, Output.StartAddr);
     file->Read(keyFontName, &FontName, FontName);
     ReadInRange(*file, keyFontSize, FontSize);
+    ReadInRange(*file, keyWindowX, WindowX);
+    ReadInRange(*file, keyWindowY, WindowY);
+    ReadInRange(*file, keyWindowWidth, WindowWidth);
+    ReadInRange(*file, keyWindowHeight, WindowHeight);
+    long bytesView = BytesView ? 1 : 0;
+    if (file->Read(keyBytesView, &bytesView, bytesView))
+        BytesView = bytesView != 0;
     RecentFiles.clear();
     wxString recent;
     for (size_t i = 0; i < MaxRecentFiles && file->Read(RecentKey(i), &recent) && !recent.empty(); ++i)
@@ -129,6 +142,15 @@ bool Config::Save()
     file->Write(keyStartAddr.name, Output.StartAddr);
     file->Write(keyFontName, FontName);
     file->Write(keyFontSize.name, FontSize);
+    if (WindowWidth > 0 && WindowHeight > 0) {
+        file->Write(keyWindowX.name, WindowX);
+        file->Write(keyWindowY.name, WindowY);
+        file->Write(keyWindowWidth.name, WindowWidth);
+        file->Write(keyWindowHeight.name, WindowHeight);
+    }
+    // Written once it was switched on, so that a file written from scratch holds the settings above only.
+    if (BytesView || file->Exists(keyBytesView))
+        file->Write(keyBytesView, BytesView);
     file->DeleteGroup(recentGroup);
     for (size_t i = 0; i < RecentFiles.size() && i < MaxRecentFiles; ++i)
         file->Write(RecentKey(i), RecentFiles[i]);

@@ -32,6 +32,12 @@ public:
     wxString FontName;      // face name of the text area's font; empty: the text area's default font
     int FontSize;           // point size of that font, 1 to 99
     std::vector<wxString> RecentFiles;   // the files opened last, the latest first; at most MaxRecentFiles
+    // The main window's place and size as it was last left; a width or height of 0: not known yet.
+    int WindowX = 0;
+    int WindowY = 0;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    bool BytesView = false;   // the listing shows each line's bytes beside it
 
 private:
     wxString fileName;

@@ -1,6 +1,7 @@
 // The Configure dialog: builds its controls and moves the four output settings into and out of them.
 #include "configbox.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(ConfigBox, wxDialog)
+    EVT_BUTTON(wxID_DEFAULT, ConfigBox::OnDefaults)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -22,12 +24,31 @@ enum {
 
 const int cellBorder = 4;
 
+// What a start address is: where the machine keeps the first program line.
+wxString StartAddressMeaning(int address)
+{
+    switch (address) {
+    case 0x0601:
+        return _("Color BASIC");
+    case 0x1E01:
+        return _("Extended BASIC without disk; Dragon");
+    case 0x2601:
+        return _("Disk BASIC");
+    case 0x3E01:
+        return _("Disk BASIC after PCLEAR 8");
+    default:
+        return wxString();
+    }
+}
+
 }  // namespace
 
 ConfigBox::ConfigBox(wxWindow* parent, int id)
     : wxDialog(parent, id, _("Configure"))
 {
     const wxSizerFlags cell = wxSizerFlags(0).Expand().Border(wxALL, cellBorder);
+    // A label stands on the middle line of the controls it names.
+    const wxSizerFlags label = wxSizerFlags(0).CentreVertical().Border(wxALL, cellBorder);
     auto* boxSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Output file"));
     wxStaticBox* box = boxSizer->GetStaticBox();
     auto* grid = new wxFlexGridSizer(4, 2, 0, 0);
@@ -35,7 +56,7 @@ ConfigBox::ConfigBox(wxWindow* parent, int id)
     const wxString rowLabels[2] = {_("Ascii text"), _("UTF-8 text")};
     const wxString choiceLabels[NewLineChoices] = {_("CR"), _("LF"), _("CR+LF")};
     for (int row = 0; row < 2; ++row) {
-        grid->Add(new wxStaticText(box, wxID_ANY, rowLabels[row]), cell);
+        grid->Add(new wxStaticText(box, wxID_ANY, rowLabels[row]), label);
         auto* choices = new wxBoxSizer(wxHORIZONTAL);
         for (int choice = 0; choice < NewLineChoices; ++choice) {
             const int index = row * NewLineChoices + choice;
@@ -50,7 +71,7 @@ ConfigBox::ConfigBox(wxWindow* parent, int id)
     bomCheck = new wxCheckBox(box, ID_INCLUDE_BOM, _("Include BOM"));
     grid->Add(bomCheck, cell);
 
-    grid->Add(new wxStaticText(box, wxID_ANY, _("Start address")), cell);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Start address")), label);
     startAddrCombo = new wxComboBox(box, ID_START_ADDR, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                     nullptr, wxCB_DROPDOWN | wxCB_READONLY);
     grid->Add(startAddrCombo, cell);
@@ -59,7 +80,11 @@ ConfigBox::ConfigBox(wxWindow* parent, int id)
 
     auto* topSizer = new wxBoxSizer(wxVERTICAL);
     topSizer->Add(boxSizer, wxSizerFlags(0));
-    topSizer->Add(CreateButtonSizer(wxOK | wxCANCEL), cell);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(new wxButton(this, wxID_DEFAULT, _("&Defaults")), label);
+    buttonRow->AddStretchSpacer();
+    buttonRow->Add(CreateButtonSizer(wxOK | wxCANCEL), label);
+    topSizer->Add(buttonRow, cell);
     SetSizerAndFit(topSizer);
 }
 
@@ -78,18 +103,28 @@ void ConfigBox::AddStartAddrItems(const int* addrs, unsigned long count)
         return;
     startAddrCombo->Clear();
     for (unsigned long i = 0; i < count; ++i)
-        startAddrCombo->Insert(wxString::Format("&H%04X", addrs[i]), i);
+        startAddrCombo->Insert(wxString::Format("&H%04X", addrs[i]) + " - " + StartAddressMeaning(addrs[i]), i);
     const int selected = Output.StartAddr;
     startAddrCombo->SetSelection(selected >= 0 && static_cast<unsigned long>(selected) < count ? selected : 0);
 }
 
+void ConfigBox::OnDefaults(wxCommandEvent&)
+{
+    ShowSettings(OutputSettings());
+}
+
 void ConfigBox::init_dialog()
 {
-    SelectNewLine(0, Output.NewLineAscii);
-    SelectNewLine(NewLineChoices, Output.NewLineUtf8);
-    bomCheck->SetValue(Output.IncludeBOM);
-    if (Output.StartAddr >= 0 && static_cast<unsigned int>(Output.StartAddr) < startAddrCombo->GetCount())
-        startAddrCombo->SetSelection(Output.StartAddr);
+    ShowSettings(Output);
+}
+
+void ConfigBox::ShowSettings(const OutputSettings& shown)
+{
+    SelectNewLine(0, shown.NewLineAscii);
+    SelectNewLine(NewLineChoices, shown.NewLineUtf8);
+    bomCheck->SetValue(shown.IncludeBOM);
+    if (shown.StartAddr >= 0 && static_cast<unsigned int>(shown.StartAddr) < startAddrCombo->GetCount())
+        startAddrCombo->SetSelection(shown.StartAddr);
 }
 
 void ConfigBox::term_dialog()

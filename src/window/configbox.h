@@ -17,12 +17,16 @@ public:
     void AddStartAddrItems(const int* addrs, unsigned long count);
     void init_dialog();
     void term_dialog();
+    // The Defaults button: the controls show the settings of a first start.
+    void OnDefaults(wxCommandEvent& event);
 
     // The settings shown and chosen; the frame writes them before ShowModal and reads them afterwards.
     OutputSettings Output;
 
 private:
     enum { NewLineChoices = 3 };
+
+    void ShowSettings(const OutputSettings& shown);
 
     // Selects choice `index` of the row whose first radio button is `first`, when it is a valid choice.
     void SelectNewLine(int first, int index);

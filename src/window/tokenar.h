@@ -25,6 +25,7 @@ class ConfigBox;
 class TokenarFrame;
 class TokenarPanel;
 class wxCmdLineParser;
+class wxInfoBar;
 class wxFileHistory;
 class wxBoxSizer;
 class wxButton;
@@ -52,6 +53,9 @@ wxString OpenWildcard();
 // for an empty list.
 int ListIndexFor(const std::vector<std::string>& items, const std::string& name);
 
+// The program's usage: what --help prints, and a command line that cannot be read.
+const char* UsageText();
+
 class TokenarApp : public wxApp {
 public:
     TokenarApp();
@@ -61,6 +65,8 @@ public:
     // The command line takes one file name besides the toolkit's standard switches.
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    // After the toolkit's line on what is wrong, the usage that --help prints; the program ends.
+    bool OnCmdLineError(wxCmdLineParser& parser) override;
 
     void SetAppPath();
     // Sets the application folder from the path by which the program was started.
@@ -110,6 +116,14 @@ public:
         IDM_RELOAD = 12,
         IDM_RECENT = 13,
         IDM_EXPORT_DISK = 14,
+        IDM_FIND = 15,
+        IDM_FIND_NEXT = 16,
+        IDM_FIND_PREVIOUS = 17,
+        IDM_GOTO_LINE = 18,
+        IDM_BYTES_VIEW = 19,
+        IDM_ZOOM_IN = 20,
+        IDM_ZOOM_OUT = 21,
+        IDM_ZOOM_RESET = 22,
     };
     // The fields of the status bar: a message, then what is open.
     enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
@@ -133,6 +147,13 @@ public:
     void SetSmallestSize();
     // Shows in the status bar what is open: form, BASIC type, character type, lines and problems.
     void ShowStatus();
+    // The places an export went to, offered by the panel's export bar: its folder in the file manager, and
+    // the exported file opened in this window.
+    void OpenExportFolder();
+    void ShowExportedFile();
+    const wxString& ExportedPath() const { return exportedPath; }
+    // The title for `path` ("NAME - Tokenar"), or the program's name alone for none.
+    static wxString TitleFor(const wxString& path);
 
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
@@ -144,6 +165,11 @@ public:
     void OnExportToDiskImage(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnFindAgain(wxCommandEvent& event);
+    void OnGoToLine(wxCommandEvent& event);
+    void OnBytesView(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
 
     TokenarPanel* GetPanel() const { return panel; }
     Parse* GetParser() const { return parser.get(); }
@@ -153,6 +179,15 @@ public:
     std::vector<wxString> RecentFiles() const;
 
 private:
+    void BuildMenus();
+    // The size and place the window was left at, or a size that shows a screenful of lines.
+    void PlaceWindow();
+    // Searches the listing for `what`; a miss is said in the status bar.
+    void FindInListing(const wxString& what, bool forward);
+    // The name an export to `form` proposes in the folder of the file dialog: never a file that was opened.
+    wxString ProposedExportName(ExportForm form) const;
+    // Whether the user lets an export replace the existing `path`; No is the answer given by Enter.
+    bool AgreesToReplace(const wxString& path);
     // Opens `path` in the session: a file, a file of a disk image named IMAGE,NAME.EXT, or, for a disk image
     // (".dsk"), the file chosen from its list. The path opened, or empty when nothing was (tokenar_disk.cpp).
     wxString OpenPath(const wxString& path);
@@ -178,6 +213,9 @@ private:
     CharTypeBox* charTypeBox;
     wxString dirPath;
     wxString openedPath;   // as OpenDataFile received it; empty while nothing is open
+    wxString exportedPath;  // where the last export went; empty before one
+    wxString findText;      // what Find looked for last
+    wxMenu* viewMenu;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -207,6 +245,10 @@ public:
         ID_DISP_CHAR_TYPE = 8,
         ID_FONT_NAME = 9,
         ID_FONT_BUTTON = 10,
+        ID_BYTES = 11,
+        ID_EXPORT_BAR = 12,
+        ID_OPEN_FOLDER = 13,
+        ID_SHOW_EXPORT = 14,
     };
     enum { KindInput = 0, KindDisplay = 1 };   // the two character type lists of SetCharType and GetCharType
 
@@ -232,6 +274,25 @@ public:
     void SetTextFontName();
     void SetFileName(const wxString& path);
 
+    // Selects the next (or previous) place of `what` in the text area, ignoring case, from the selection on
+    // and round the end; false when the text holds none.
+    bool Find(const wxString& what, bool forward);
+    // Scrolls to the program line numbered `number`, or the first numbered above it; false when none is.
+    bool GoToLine(long number);
+    // When `row` (of the text area, from 0) is a line of the report, scrolls to the program line it names
+    // and selects the column it names; false otherwise.
+    bool FollowReportLine(long row);
+    // Shows or hides the bytes of each line beside the listing.
+    void ShowBytes(bool show);
+    bool BytesShown() const;
+    // The listing's font one point larger (+1) or smaller (-1), or (0) at the size last chosen.
+    void Zoom(int step);
+    // Shows where an export went in the bar above the listing, with its two buttons.
+    void ShowExportPlace(const wxString& message);
+    void HideExportPlace();
+    // The number of the first line of the listing that shows in the text area.
+    long TopLine() const;
+
     void OnSelectBasicType(wxCommandEvent& event);
     void OnSelectAscii(wxCommandEvent& event);
     // The "UTF-8 text" button and the input's character type list: UTF-8 text in the list's type.
@@ -240,6 +301,17 @@ public:
     void OnClickFont(wxCommandEvent& event);
 
 private:
+    // Fills the bytes view with the session's program line bytes, row for row beside the text area.
+    void FillBytes();
+    // Keeps the bytes view scrolled as the text area is.
+    void OnIdle(wxIdleEvent& event);
+    // Enter on a report line follows it; other keys go on.
+    void OnListingKey(wxKeyEvent& event);
+    void OnListingDoubleClick(wxMouseEvent& event);
+    // Selects `length` characters from (`column`, `row`) of the text area and shows them.
+    void SelectInListing(long row, long column, long length);
+    // How many rows of the text area the report at the top takes.
+    long ReportRows() const;
     void BuildControls();
     void AddBasicTypes(const std::vector<std::string>& names);
     void AddCharTypes(const std::vector<std::string>& names);
@@ -255,9 +327,12 @@ private:
     static wxFont MakeFont(int size, const wxString& faceName);
     // Sets the listing's font, keeping the line at its top, and the smallest size that shows a few lines.
     void SetListingFont(const wxFont& listingFont);
-    // The line at the top of the listing, and scrolling a line there.
-    long TopLine() const;
+    // Scrolls `line` to the top of the listing.
     void ShowLineAtTop(long line);
+    // Scrolls `text` so that `line` shows at its top, at once.
+    static void ScrollToTop(wxTextCtrl* text, long line);
+    // The number of the line at the top of `text`; 0 before it has laid its lines out.
+    static long TopLineOf(const wxTextCtrl* text);
 
     TokenarFrame* frame;
     Config& config;
@@ -265,6 +340,9 @@ private:
     wxBoxSizer* topSizer;
     wxTextCtrl* fileNameText;
     wxTextCtrl* textInfo;
+    wxTextCtrl* bytesText;
+    wxInfoBar* exportBar;
+    long bytesTop;   // the line at the top of the bytes view as last scrolled
     wxRadioButton* radioNone;
     wxRadioButton* radioBinary;
     wxRadioButton* radioAscii;
@@ -276,6 +354,7 @@ private:
     wxButton* fontButton;
     wxString fontName;
     int fontSize;
+    int chosenFontSize;   // the size of the settings or the font dialog, before any zoom
     wxFont font;
     std::vector<std::string> basicTypeNames;
     std::vector<std::string> charTypeNames;

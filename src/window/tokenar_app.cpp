@@ -12,6 +12,8 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include <cstdio>
+
 namespace {
 
 const char* const appName = "tokenar";
@@ -19,6 +21,15 @@ const char* const appName = "tokenar";
 const wxSize mainWindowSize(800, 560);
 
 }  // namespace
+
+const char* UsageText()
+{
+    return "Usage: tokenar [-h] [--verbose] [toolkit options] [FILE]\n"
+           "Shows BASIC programs (tokenised files, machine-charset listings, UTF-8 listings) and converts them.\n"
+           "FILE is opened at start.\n"
+           "  -h, --help   print this text and exit\n"
+           "  --verbose    log more messages of the toolkit\n";
+}
 
 void ShowPsErrMessageBox(wxWindow* parent, enumPsErrType type, const wxString& caption, const wxString& message)
 {
@@ -81,6 +92,12 @@ bool TokenarApp::OnCmdLineParsed(wxCmdLineParser& parser)
     return wxApp::OnCmdLineParsed(parser);
 }
 
+bool TokenarApp::OnCmdLineError(wxCmdLineParser&)
+{
+    std::fputs(UsageText(), stderr);
+    return false;
+}
+
 void TokenarApp::SaveSettings()
 {
     if (!config.Save())
@@ -125,7 +142,7 @@ void TokenarApp::AddCatalogs()
 
 bool TokenarApp::CreateMainWindow()
 {
-    auto* frame = new TokenarFrame(GetAppName(), mainWindowSize, config);
+    auto* frame = new TokenarFrame(TokenarFrame::TitleFor(wxEmptyString), mainWindowSize, config);
     frame->Show(true);
     SetTopWindow(frame);
     return frame->Init();

@@ -128,8 +128,17 @@ int FontMiniBox::ShowModal()
 
 void FontMiniBox::init_dialog()
 {
-    faceNames = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
+    // The fixed-width faces first, since they line a listing's columns up; then the others.
+    faceNames = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, true);
     faceNames.Sort();
+    wxArrayString otherFaces;
+    for (const wxString& face : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false)) {
+        if (faceNames.Index(face, true) == wxNOT_FOUND)
+            otherFaces.push_back(face);
+    }
+    otherFaces.Sort();
+    for (const wxString& face : otherFaces)
+        faceNames.push_back(face);
     sizes.clear();
     for (int size = smallestListedSize; size <= largestListedSize; ++size)
         sizes.push_back(wxString::Format("%d", size));
@@ -158,7 +167,7 @@ void FontMiniBox::OnTextSize(wxCommandEvent&)
         sizeBox->ChangeValue(sizeBox->GetValue().Left(sizeTextLength));
 }
 
-TokenarAbout::TokenarAbout(wxWindow* parent, int id) : wxDialog(parent, id, _("About..."))
+TokenarAbout::TokenarAbout(wxWindow* parent, int id) : wxDialog(parent, id, _("About Tokenar"))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -7,11 +7,15 @@
 #include "tokenar.h"
 #include "tokenar_xpm.h"
 
+#include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <iterator>
@@ -28,6 +32,12 @@ wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_DISK, TokenarFrame::OnExportToDiskImage)
     EVT_MENU(TokenarFrame::IDM_CONFIGURE, TokenarFrame::OnConfigure)
+    EVT_MENU(TokenarFrame::IDM_FIND, TokenarFrame::OnFind)
+    EVT_MENU(TokenarFrame::IDM_FIND_NEXT, TokenarFrame::OnFindAgain)
+    EVT_MENU(TokenarFrame::IDM_FIND_PREVIOUS, TokenarFrame::OnFindAgain)
+    EVT_MENU(TokenarFrame::IDM_GOTO_LINE, TokenarFrame::OnGoToLine)
+    EVT_MENU(TokenarFrame::IDM_BYTES_VIEW, TokenarFrame::OnBytesView)
+    EVT_MENU_RANGE(TokenarFrame::IDM_ZOOM_IN, TokenarFrame::IDM_ZOOM_RESET, TokenarFrame::OnZoom)
     EVT_MENU_OPEN(TokenarFrame::OnMenuOpen)
 wxEND_EVENT_TABLE()
 
@@ -35,6 +45,11 @@ namespace {
 
 const int configBoxId = 10;
 const int charTypeBoxId = 11;
+const char* const programTitle = "Tokenar";
+// The rows of the listing that a window started without a remembered size shows.
+const int startListedLines = 24;
+// The widest smallest window: half of a screen 1,280 pixels wide.
+const int narrowestScreenHalf = 640;
 
 // The export form of each Export menu item.
 const struct {
@@ -136,7 +151,26 @@ TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size, Config& se
       recentFiles(std::make_unique<wxFileHistory>(Config::MaxRecentFiles))
 {
     SetIcon(wxIcon(tokenar_xpm));
+    BuildMenus();
+    CreateStatusBar(StatusFields);
 
+    recentFiles->UseMenu(recentMenu);
+    recentFiles->SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+    // Added oldest first, so that the latest ends on top.
+    for (auto file = config.RecentFiles.rbegin(); file != config.RecentFiles.rend(); ++file)
+        recentFiles->AddFileToHistory(*file);
+
+    panel = new TokenarPanel(this, config);
+    viewMenu->Check(IDM_BYTES_VIEW, panel->BytesShown());
+    GetStatusBar()->SetDropTarget(new TokenarFileDropTarget(this));
+    configBox = new ConfigBox(this, configBoxId);
+    charTypeBox = new CharTypeBox(this, charTypeBoxId);
+    SetSmallestSize();
+    PlaceWindow();
+}
+
+void TokenarFrame::BuildMenus()
+{
     fileMenu = new wxMenu;
     otherMenu = new wxMenu;
     helpMenu = new wxMenu;
@@ -157,28 +191,59 @@ TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size, Config& se
     otherMenu->Append(IDM_CONFIGURE, _("&Configure..."));
     helpMenu->Append(IDM_ABOUT, _("&About..."));
 
+    auto* editMenu = new wxMenu;
+    editMenu->Append(IDM_FIND, _("&Find...") + "\tCtrl+F");
+    editMenu->Append(IDM_FIND_NEXT, _("Find &next") + "\tF3");
+    editMenu->Append(IDM_FIND_PREVIOUS, _("Find &previous") + "\tShift+F3");
+    editMenu->AppendSeparator();
+    editMenu->Append(IDM_GOTO_LINE, _("&Go to line...") + "\tCtrl+L");
+    viewMenu = new wxMenu;
+    viewMenu->AppendCheckItem(IDM_BYTES_VIEW, _("&Bytes of each line"));
+    viewMenu->AppendSeparator();
+    viewMenu->Append(IDM_ZOOM_IN, _("&Larger font") + "\tCtrl++");
+    viewMenu->Append(IDM_ZOOM_OUT, _("&Smaller font") + "\tCtrl+-");
+    viewMenu->Append(IDM_ZOOM_RESET, _("&Normal font size") + "\tCtrl+0");
+
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(editMenu, _("&Edit"));
+    menuBar->Append(viewMenu, _("&View"));
     menuBar->Append(otherMenu, _("&Other"));
     menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
-    CreateStatusBar(StatusFields);
+}
 
-    recentFiles->UseMenu(recentMenu);
-    recentFiles->SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
-    // Added oldest first, so that the latest ends on top.
-    for (auto file = config.RecentFiles.rbegin(); file != config.RecentFiles.rend(); ++file)
-        recentFiles->AddFileToHistory(*file);
-
-    panel = new TokenarPanel(this, config);
-    GetStatusBar()->SetDropTarget(new TokenarFileDropTarget(this));
-    configBox = new ConfigBox(this, configBoxId);
-    charTypeBox = new CharTypeBox(this, charTypeBoxId);
-    SetSmallestSize();
+void TokenarFrame::PlaceWindow()
+{
+    if (config.WindowWidth > 0 && config.WindowHeight > 0) {
+        const wxRect remembered(config.WindowX, config.WindowY, config.WindowWidth, config.WindowHeight);
+        // A place on a screen that is no longer there is left to the desktop.
+        if (wxDisplay::GetFromPoint(remembered.GetTopLeft()) != wxNOT_FOUND)
+            SetSize(remembered);
+        else
+            SetSize(remembered.GetSize());
+        return;
+    }
+    const wxSize smallest = GetMinClientSize();
+    const int lineHeight = panel->FindWindow(TokenarPanel::ID_TEXT_INFO)->GetCharHeight();
+    wxSize start(std::max(smallest.GetWidth(), GetClientSize().GetWidth()),
+                 smallest.GetHeight() + (startListedLines - 5) * lineHeight);
+    // No larger than the screen's work area.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    start.DecTo(ClientToWindowSize(area.GetSize()) - (GetSize() - GetClientSize()));
+    SetClientSize(start);
 }
 
 TokenarFrame::~TokenarFrame()
 {
+    if (!IsIconized() && !IsMaximized() && !IsFullScreen()) {
+        const wxRect place = GetRect();
+        config.WindowX = place.GetX();
+        config.WindowY = place.GetY();
+        config.WindowWidth = place.GetWidth();
+        config.WindowHeight = place.GetHeight();
+    }
     config.Path = dirPath;
     config.RecentFiles = RecentFiles();
     if (session)
@@ -200,10 +265,13 @@ std::vector<wxString> TokenarFrame::RecentFiles() const
 
 void TokenarFrame::SetSmallestSize()
 {
-    // The status bar's fields need their width too.
+    // The status bar's fields need their width too, as far as half a small screen allows: narrower, the
+    // fields shorten their texts.
     int statusWidth = 0;
     for (int field = StatusMessage + 1; field < StatusFields; ++field)
         statusWidth += StatusFieldWidth(field);
+    const int frameWidth = GetSize().GetWidth() - GetClientSize().GetWidth();
+    statusWidth = std::min(statusWidth, narrowestScreenHalf - std::max(frameWidth, 0));
     const wxSize panelSize = panel->GetSizer()->GetMinSize();
     SetMinClientSize(wxSize(std::max(panelSize.GetWidth(), statusWidth), panelSize.GetHeight()));
 }
@@ -244,9 +312,23 @@ void TokenarFrame::UpdateMenu()
     fileMenu->Enable(IDM_CLOSE, open);
     fileMenu->Enable(IDM_RELOAD, open);
     fileMenu->Enable(IDM_RECENT, recentFiles->GetCount() > 0);
-    for (const auto& item : exportItems)
-        fileMenu->Enable(item.menuId, open && session->CanExport(item.form));
+    bool anyExport = false;
+    for (const auto& item : exportItems) {
+        const bool possible = open && session->CanExport(item.form);
+        fileMenu->Enable(item.menuId, possible);
+        anyExport = anyExport || possible;
+    }
+    fileMenu->Enable(IDM_EXPORT, anyExport);
     fileMenu->Enable(IDM_EXPORT_DISK, open);
+    for (const int id : {IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_GOTO_LINE})
+        GetMenuBar()->Enable(id, open);
+}
+
+wxString TokenarFrame::TitleFor(const wxString& path)
+{
+    if (path.empty())
+        return programTitle;
+    return wxFileName(path).GetFullName() + " - " + programTitle;
 }
 
 void TokenarFrame::OpenDataFile(const wxString& path)
@@ -259,7 +341,7 @@ void TokenarFrame::OpenDataFile(const wxString& path)
         return;
     openedPath = opened;
     recentFiles->AddFileToHistory(opened);
-    SetTitle(wxTheApp->GetAppName() + " - " + opened);
+    SetTitle(TitleFor(opened));
     UpdateMenu();
     panel->ShowOpened();
     panel->SetFileName(opened);
@@ -269,12 +351,11 @@ void TokenarFrame::OpenDataFile(const wxString& path)
 
 void TokenarFrame::OpenDroppedFile(const wxString& path)
 {
-    // A folder is no program: the open file stays.
+    // A folder is no program, and a file that cannot be read replaces nothing: the open file stays.
     if (wxFileName::DirExists(path)) {
         SetStatusText(wxString::Format(_("%s is a folder, not a file."), path), StatusMessage);
         return;
     }
-    CloseDataFile();
     OpenDataFile(path);
 }
 
@@ -284,7 +365,8 @@ void TokenarFrame::CloseDataFile()
         return;
     session->Close();
     openedPath.clear();
-    SetTitle(wxTheApp->GetAppName());
+    SetTitle(TitleFor(wxEmptyString));
+    panel->HideExportPlace();
     UpdateMenu();
     panel->ShowOpened();
     panel->SetFileName(wxEmptyString);
@@ -308,12 +390,15 @@ void TokenarFrame::ExportFile(int kind)
 
     wxString path;
     {
-        TokenarFileDialog dialog(_("Export file"), dirPath, PathName(session->ProposedExportNameIn(item->form, PathBytes(dirPath))),
-                                 ExportWildcard(item->form), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        // The replacing of an existing file is asked below, with No as the answer of Enter.
+        TokenarFileDialog dialog(_("Export file"), dirPath, ProposedExportName(item->form), ExportWildcard(item->form),
+                                 wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK)
             return;
         path = dialog.GetPath();
     }
+    if (wxFileName::FileExists(path) && !AgreesToReplace(path))
+        return;
     const ShownErrors errors;
     const bool clean = session->Export(item->form, charType, PathBytes(path));
     wxString message;
@@ -323,8 +408,51 @@ void TokenarFrame::ExportFile(int kind)
         message = wxString::Format(_("Exported to %s."), path);
     else
         message = wxString::Format(_("Exported to %s with the problems listed."), path);
+    // The status bar shows the whole message as the tip of a field too narrow for it.
     SetStatusText(message, StatusMessage);
     panel->ShowDisplay();
+    if (errors.Count() == 0) {
+        exportedPath = path;
+        panel->ShowExportPlace(message);
+    }
+}
+
+wxString TokenarFrame::ProposedExportName(ExportForm form) const
+{
+    const wxFileName proposed(PathName(session->ProposedExportNameIn(form, PathBytes(dirPath))));
+    const std::vector<wxString> opened = RecentFiles();
+    auto wasOpened = [&](const wxFileName& name) {
+        const wxString path = wxFileName(dirPath, name.GetFullName()).GetFullPath();
+        return wxFileName::FileExists(path) && std::find(opened.begin(), opened.end(), path) != opened.end();
+    };
+    // A file that was opened keeps its name: a number goes before the extension until the name is free.
+    wxFileName name = proposed;
+    for (int number = 2; wasOpened(name); ++number)
+        name.SetName(proposed.GetName() + wxString::Format("-%d", number));
+    return name.GetFullName();
+}
+
+bool TokenarFrame::AgreesToReplace(const wxString& path)
+{
+    wxMessageDialog ask(this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
+                        _("Export file"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    ask.SetYesNoLabels(_("&Replace"), _("&Keep it"));
+    return ask.ShowModal() == wxID_YES;
+}
+
+void TokenarFrame::OpenExportFolder()
+{
+    if (exportedPath.empty())
+        return;
+    const wxString folder = wxFileName(exportedPath).GetPath();
+    if (!wxLaunchDefaultApplication(folder))
+        SetStatusText(wxString::Format(_("Cannot open the folder %s."), folder), StatusMessage);
+}
+
+void TokenarFrame::ShowExportedFile()
+{
+    if (!exportedPath.empty())
+        OpenDataFile(wxString(exportedPath));
 }
 
 void TokenarFrame::ShowStatus()
@@ -411,6 +539,64 @@ void TokenarFrame::OnConfigure(wxCommandEvent&)
     configBox->Output = session->Settings();
     if (configBox->ShowModal() == wxID_OK)
         session->Settings() = configBox->Output;
+}
+
+void TokenarFrame::OnFind(wxCommandEvent&)
+{
+    wxTextEntryDialog ask(this, _("Find in the text:"), _("Find"), findText);
+    if (ask.ShowModal() != wxID_OK || ask.GetValue().empty())
+        return;
+    findText = ask.GetValue();
+    FindInListing(findText, true);
+}
+
+void TokenarFrame::OnFindAgain(wxCommandEvent& event)
+{
+    if (findText.empty()) {
+        OnFind(event);
+        return;
+    }
+    FindInListing(findText, event.GetId() == IDM_FIND_NEXT);
+}
+
+void TokenarFrame::FindInListing(const wxString& what, bool forward)
+{
+    const bool found = panel->Find(what, forward);
+    SetStatusText(found ? wxString() : wxString::Format(_("\"%s\" is not in the text."), what), StatusMessage);
+}
+
+void TokenarFrame::OnGoToLine(wxCommandEvent&)
+{
+    wxTextEntryDialog ask(this, _("BASIC line number:"), _("Go to line"));
+    ask.SetTextValidator(wxFILTER_DIGITS);
+    if (ask.ShowModal() != wxID_OK)
+        return;
+    long number = 0;
+    if (!ask.GetValue().ToLong(&number))
+        return;
+    const bool found = panel->GoToLine(number);
+    SetStatusText(found ? wxString() : wxString::Format(_("No line from %ld on."), number), StatusMessage);
+}
+
+void TokenarFrame::OnBytesView(wxCommandEvent& event)
+{
+    panel->ShowBytes(event.IsChecked());
+    viewMenu->Check(IDM_BYTES_VIEW, panel->BytesShown());
+}
+
+void TokenarFrame::OnZoom(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case IDM_ZOOM_IN:
+        panel->Zoom(1);
+        break;
+    case IDM_ZOOM_OUT:
+        panel->Zoom(-1);
+        break;
+    default:
+        panel->Zoom(0);
+        break;
+    }
 }
 
 void TokenarFrame::OnMenuOpen(wxMenuEvent& event)

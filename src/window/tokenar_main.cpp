@@ -17,19 +17,12 @@ bool AsksForHelp(int argc, char** argv)
     return false;
 }
 
-const char* const usage =
-    "Usage: tokenar [-h] [--verbose] [toolkit options] [FILE]\n"
-    "Shows BASIC programs (tokenised files, machine-charset listings, UTF-8 listings) and converts them.\n"
-    "FILE is opened at start.\n"
-    "  -h, --help   print this text and exit\n"
-    "  --verbose    log more messages of the toolkit\n";
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (AsksForHelp(argc, argv)) {
-        std::fputs(usage, stdout);
+        std::fputs(UsageText(), stdout);
         return 0;
     }
     return wxEntry(argc, argv);

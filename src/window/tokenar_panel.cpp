@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/infobar.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -21,12 +22,15 @@ wxBEGIN_EVENT_TABLE(TokenarPanel, wxPanel)
     EVT_COMBOBOX(TokenarPanel::ID_CHAR_TYPE, TokenarPanel::OnSelectCharType)
     EVT_COMBOBOX(TokenarPanel::ID_DISP_CHAR_TYPE, TokenarPanel::OnSelectDCharType)
     EVT_BUTTON(TokenarPanel::ID_FONT_BUTTON, TokenarPanel::OnClickFont)
+    EVT_IDLE(TokenarPanel::OnIdle)
 wxEND_EVENT_TABLE()
 
 namespace {
 
 const int border = 2;
 const int smallestListedLines = 5;   // lines of the listing that the smallest window still shows
+const int smallestFontSize = 1;
+const int largestFontSize = 99;
 
 // A control in a row: centred on the row's height, so that labels line up with the controls they name.
 wxSizerFlags InRow()
@@ -71,6 +75,46 @@ void AcceptDrops(wxWindow* window, TokenarFrame* frame)
         AcceptDrops(child, frame);
 }
 
+// The bytes as hexadecimal pairs separated by blanks: "26 07 00 0A".
+wxString HexBytes(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 3);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (!hex.empty())
+            hex += ' ';
+        hex += digits[value >> 4];
+        hex += digits[value & 0x0F];
+    }
+    return wxString::FromAscii(hex.c_str());
+}
+
+// The number a program line begins with (after blanks), or -1 when it begins with none.
+long LeadingLineNumber(const wxString& line)
+{
+    const wxString trimmed = wxString(line).Trim(false);
+    size_t digits = 0;
+    while (digits < trimmed.length() && wxIsdigit(trimmed[digits]))
+        ++digits;
+    long number = -1;
+    if (digits == 0 || !trimmed.Left(digits).ToLong(&number))
+        return -1;
+    return number;
+}
+
+// Where the column of a report line lies in its program line as the text area shows it, from 0; -1 when the
+// column counts bytes of intermediate code, which the listing does not show.
+long ListingColumn(const ParseResultItem& item)
+{
+    if (item.text == "Binary->Ascii")
+        return -1;
+    // The encoder counts from 0, the character set conversions from 1.
+    const long first = item.text == "Ascii->Binary" ? 0 : 1;
+    return std::max(0L, item.column - first);
+}
+
 }  // namespace
 
 void FitListToItems(wxComboBox* list, int narrowest)
@@ -105,6 +149,9 @@ TokenarPanel::TokenarPanel(TokenarFrame* owner, Config& settings)
       topSizer(nullptr),
       fileNameText(nullptr),
       textInfo(nullptr),
+      bytesText(nullptr),
+      exportBar(nullptr),
+      bytesTop(-1),
       radioNone(nullptr),
       radioBinary(nullptr),
       radioAscii(nullptr),
@@ -114,27 +161,32 @@ TokenarPanel::TokenarPanel(TokenarFrame* owner, Config& settings)
       dispCharTypeCombo(nullptr),
       fontNameText(nullptr),
       fontButton(nullptr),
-      fontSize(0)
+      fontSize(0),
+      chosenFontSize(0)
 {
     BuildControls();
     AcceptDrops(this, frame);
     SetInitialFont();
     SetTextFontName();
     SetListingFont(font);
+    ShowBytes(config.BytesView);
 }
 
 TokenarPanel::~TokenarPanel()
 {
     config.FontName = fontName;
     config.FontSize = fontSize;
+    config.BytesView = BytesShown();
 }
 
 void TokenarPanel::BuildControls()
 {
     topSizer = new wxBoxSizer(wxVERTICAL);
 
+    // The controls of the box are the panel's own: a box with children of its own asks for the width they
+    // were last laid out at, so that the window could never become narrower again.
     auto* inputSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Input file information"));
-    wxStaticBox* box = inputSizer->GetStaticBox();
+    wxWindow* box = this;
     fileNameText = new wxTextCtrl(box, ID_FILE_NAME, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     inputSizer->Add(fileNameText, FullWidth());
 
@@ -174,10 +226,26 @@ void TokenarPanel::BuildControls()
     displayRow->Add(fontButton, InRow());
     topSizer->Add(displayRow, FullWidth());
 
+    // Where the last export went, with its folder and the file at hand; hidden until an export.
+    exportBar = new wxInfoBar(this, ID_EXPORT_BAR);
+    exportBar->AddButton(ID_OPEN_FOLDER, _("Open &folder"));
+    exportBar->AddButton(ID_SHOW_EXPORT, _("Show &listing"));
+    exportBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { frame->OpenExportFolder(); }, ID_OPEN_FOLDER);
+    exportBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { frame->ShowExportedFile(); }, ID_SHOW_EXPORT);
+    topSizer->Add(exportBar, wxSizerFlags(0).Expand());
+
     // Lines are never wrapped: a long line scrolls sideways instead of breaking a keyword in two.
+    auto* listingRow = new wxBoxSizer(wxHORIZONTAL);
     textInfo = new wxTextCtrl(this, ID_TEXT_INFO, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    topSizer->Add(textInfo, wxSizerFlags(1).Expand().Border(wxALL, border));
+    textInfo->Bind(wxEVT_KEY_DOWN, &TokenarPanel::OnListingKey, this);
+    textInfo->Bind(wxEVT_LEFT_DCLICK, &TokenarPanel::OnListingDoubleClick, this);
+    listingRow->Add(textInfo, wxSizerFlags(3).Expand().Border(wxALL, border));
+    // The bytes of each line, row for row beside the listing; hidden unless the View menu shows it.
+    bytesText = new wxTextCtrl(this, ID_BYTES, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    listingRow->Add(bytesText, wxSizerFlags(2).Expand().Border(wxALL, border));
+    topSizer->Add(listingRow, wxSizerFlags(1).Expand());
 
     SetSizer(topSizer);
 }
@@ -187,6 +255,8 @@ void TokenarPanel::SetListingFont(const wxFont& listingFont)
     // The line at the top stays there when the font changes.
     const long topLine = TopLine();
     textInfo->SetFont(listingFont);
+    bytesText->SetFont(listingFont);
+    bytesTop = -1;
     const int lineHeight = textInfo->GetCharHeight();
     const int frameHeight = textInfo->GetSize().GetHeight() - textInfo->GetClientSize().GetHeight();
     textInfo->SetMinSize(wxSize(-1, smallestListedLines * lineHeight + std::max(frameHeight, 0) + 2 * lineHeight));
@@ -196,23 +266,37 @@ void TokenarPanel::SetListingFont(const wxFont& listingFont)
 
 long TokenarPanel::TopLine() const
 {
+    return TopLineOf(textInfo);
+}
+
+void TokenarPanel::ScrollToTop(wxTextCtrl* text, long line)
+{
+    // The text area scrolls no further than needed to show a place: up, a line comes to the top; down, to
+    // the bottom, so the line a screen below it is shown instead.
+    const long last = std::max(0, text->GetNumberOfLines() - 1);
+    const long top = TopLineOf(text);
+    long shown = line;
+    if (line > top) {
+        const int lineHeight = std::max(1, text->GetCharHeight());
+        const long rows = std::max(1, text->GetClientSize().GetHeight() / lineHeight);
+        shown = line + rows - 1;
+    }
+    text->ShowPosition(text->XYToPosition(0, std::min(std::max(shown, 0L), last)));
+}
+
+long TokenarPanel::TopLineOf(const wxTextCtrl* text)
+{
     long column = 0;
     long line = 0;
-    if (textInfo->HitTest(wxPoint(1, 1), &column, &line) == wxTE_HT_UNKNOWN)
+    if (text->HitTest(wxPoint(1, 1), &column, &line) == wxTE_HT_UNKNOWN)
         return 0;
     return line;
 }
 
 void TokenarPanel::ShowLineAtTop(long line)
 {
-    // A new font fills the text area anew, scrolled to its start, and the area scrolls only once it has laid
-    // out its lines. Showing the line a screen below then scrolls just far enough to bring `line` to the top.
-    CallAfter([this, line] {
-        const int lineHeight = std::max(1, textInfo->GetCharHeight());
-        const long rows = (textInfo->GetClientSize().GetHeight() + lineHeight - 1) / lineHeight;
-        const long last = std::max(0, textInfo->GetNumberOfLines() - 1);
-        textInfo->ShowPosition(textInfo->XYToPosition(0, std::min(line + std::max(rows, 1L) - 1, last)));
-    });
+    // A new font fills the text area anew, and the area scrolls only once it has laid out its lines.
+    CallAfter([this, line] { ScrollToTop(textInfo, line); });
 }
 
 void TokenarPanel::SetSession(Session* opened)
@@ -306,6 +390,10 @@ void TokenarPanel::SetTextInfo(const std::string& charType, const TextLines& lin
         text += '\n';
     }
     textInfo->ChangeValue(FromUtf8(text));
+    textInfo->SetInsertionPoint(0);
+    textInfo->ShowPosition(0);
+    if (BytesShown())
+        FillBytes();
 }
 
 void TokenarPanel::SetInitialFont()
@@ -323,6 +411,7 @@ void TokenarPanel::SetInitialFont()
     }
     fontName = font.GetFaceName();
     fontSize = font.GetPointSize();
+    chosenFontSize = fontSize;
 }
 
 void TokenarPanel::SetTextFontName()
@@ -371,11 +460,175 @@ void TokenarPanel::OnClickFont(wxCommandEvent&)
     if (chosen.IsOk()) {
         fontName = chosen.GetFaceName();
         fontSize = chosen.GetPointSize();
+        chosenFontSize = fontSize;
         font = chosen;
     }
     SetTextFontName();
     SetListingFont(font);
     frame->SetSmallestSize();
+}
+
+void TokenarPanel::Zoom(int step)
+{
+    const int size = step == 0 ? chosenFontSize : fontSize + step;
+    if (size < smallestFontSize || size > largestFontSize)
+        return;
+    const wxFont zoomed = MakeFont(size, fontName);
+    if (!zoomed.IsOk())
+        return;
+    font = zoomed;
+    fontSize = zoomed.GetPointSize();
+    SetTextFontName();
+    SetListingFont(font);
+    frame->SetSmallestSize();
+}
+
+bool TokenarPanel::Find(const wxString& what, bool forward)
+{
+    if (what.empty())
+        return false;
+    const wxString text = textInfo->GetValue().Lower();
+    const wxString wanted = what.Lower();
+    long from = 0;
+    long to = 0;
+    textInfo->GetSelection(&from, &to);
+    size_t found = wxString::npos;
+    if (forward) {
+        // A selection that is a match already is stepped over.
+        found = text.find(wanted, static_cast<size_t>(from == to ? to : from + 1));
+        if (found == wxString::npos)
+            found = text.find(wanted);
+    } else {
+        if (from > 0)
+            found = text.rfind(wanted, static_cast<size_t>(from - 1));
+        if (found == wxString::npos)
+            found = text.rfind(wanted);
+    }
+    if (found == wxString::npos)
+        return false;
+    long column = 0;
+    long row = 0;
+    textInfo->PositionToXY(static_cast<long>(found), &column, &row);
+    SelectInListing(row, column, static_cast<long>(wanted.length()));
+    return true;
+}
+
+bool TokenarPanel::GoToLine(long number)
+{
+    const long rows = textInfo->GetNumberOfLines();
+    for (long row = ReportRows(); row < rows; ++row) {
+        if (LeadingLineNumber(textInfo->GetLineText(row)) >= number) {
+            SelectInListing(row, 0, textInfo->GetLineLength(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+long TokenarPanel::ReportRows() const
+{
+    return session ? static_cast<long>(session->Parser().GetParsedReportLineCount()) : 0;
+}
+
+bool TokenarPanel::FollowReportLine(long row)
+{
+    if (!session)
+        return false;
+    const ParseResult& problems = session->Problems();
+    // The report's heading takes its first row; one row a problem follows.
+    const long index = row - 1;
+    if (ReportRows() == 0 || index < 0 || static_cast<unsigned long>(index) >= problems.GetCount())
+        return false;
+    const ParseResultItem& problem = problems.Item(static_cast<size_t>(index));
+    const long target = ReportRows() + problem.row - 1;
+    if (problem.row < 1 || target >= textInfo->GetNumberOfLines())
+        return false;
+    const long column = ListingColumn(problem);
+    const long length = textInfo->GetLineLength(target);
+    if (column < 0 || column >= length)
+        SelectInListing(target, 0, length);
+    else
+        SelectInListing(target, column, 1);
+    return true;
+}
+
+void TokenarPanel::SelectInListing(long row, long column, long length)
+{
+    const long from = textInfo->XYToPosition(column, row);
+    textInfo->SetFocus();
+    textInfo->SetSelection(from, from + length);
+    ScrollToTop(textInfo, row);
+}
+
+void TokenarPanel::OnListingKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    long column = 0;
+    long row = 0;
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+        textInfo->PositionToXY(textInfo->GetInsertionPoint(), &column, &row) && FollowReportLine(row))
+        return;
+    event.Skip();
+}
+
+void TokenarPanel::OnListingDoubleClick(wxMouseEvent& event)
+{
+    long column = 0;
+    long row = 0;
+    if (textInfo->HitTest(event.GetPosition(), &column, &row) != wxTE_HT_UNKNOWN && FollowReportLine(row))
+        return;
+    event.Skip();
+}
+
+void TokenarPanel::ShowBytes(bool show)
+{
+    bytesText->Show(show);
+    bytesTop = -1;
+    if (show)
+        FillBytes();
+    Layout();
+}
+
+bool TokenarPanel::BytesShown() const
+{
+    return bytesText->IsShown();
+}
+
+void TokenarPanel::FillBytes()
+{
+    std::vector<std::string> lineBytes;
+    if (session && session->IsOpen())
+        lineBytes = session->Parser().GetParsedLineBytes(session->BasicTypeSelection());
+    // The report's rows stay empty, so that each line's bytes stand in the row of the line.
+    wxString text(static_cast<size_t>(ReportRows()), '\n');
+    for (const std::string& line : lineBytes)
+        text << HexBytes(line) << '\n';
+    bytesText->ChangeValue(text);
+    bytesTop = -1;
+}
+
+void TokenarPanel::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!BytesShown())
+        return;
+    const long top = TopLine();
+    if (top != bytesTop) {
+        bytesTop = top;
+        ScrollToTop(bytesText, top);
+    }
+}
+
+void TokenarPanel::ShowExportPlace(const wxString& message)
+{
+    exportBar->ShowMessage(message, wxICON_INFORMATION);
+    exportBar->SetToolTip(message);
+}
+
+void TokenarPanel::HideExportPlace()
+{
+    if (exportBar->IsShown())
+        exportBar->Dismiss();
 }
 
 void TokenarPanel::ShowSelections()
@@ -389,8 +642,15 @@ void TokenarPanel::ShowSelections()
 void TokenarPanel::ShowReload(bool reloaded)
 {
     ShowSelections();
-    if (reloaded)
+    if (reloaded) {
         ShowDisplay();
+        return;
+    }
+    // A BASIC type chosen for a listing reads nothing again, but it is the type the listing's export and
+    // bytes take.
+    if (BytesShown())
+        FillBytes();
+    frame->ShowStatus();
 }
 
 wxComboBox* TokenarPanel::CharTypeList(int kind) const

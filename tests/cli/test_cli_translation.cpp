@@ -48,7 +48,7 @@ TEST_F(CliTranslation, ReportOfProblemsIsInJapanese)
 {
     const CliResult result = RunIn("ja", {"show", dir.Write("input", Program({{10, "\x01"}}))});
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.out.rfind("----- 結果レポート -----\n行番号:10 (行:1 桁:", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("----- 結果レポート -----\n行番号:10 (通し番号:1 桁:", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("無効なBASICコードがあります。"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Invalid"), std::string::npos) << result.out;
 }

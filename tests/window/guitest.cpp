@@ -91,6 +91,11 @@ Answer<wxFileDialog> AnswerFileDialog(const FileDialogAnswer& expected)
     });
 }
 
+wxString TitleOf(const wxString& path)
+{
+    return path.AfterLast('/') + " - Tokenar";
+}
+
 int Choose(wxFileDialog* dialog, const wxString& path)
 {
     dialog->SetPath(path);

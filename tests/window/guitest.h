@@ -59,6 +59,8 @@ struct FileDialogAnswer {
     std::string chosenPath;   // empty: the user cancels
 };
 Answer<wxFileDialog> AnswerFileDialog(const FileDialogAnswer& expected);
+// The main window's title with `path` open: the file's name, then the program's.
+wxString TitleOf(const wxString& path);
 // Picks `path` in a file dialog (in an open dialog the file must exist) and returns OK.
 int Choose(wxFileDialog* dialog, const wxString& path);
 

@@ -4,7 +4,9 @@
 
 #include "configbox.h"
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/fontenum.h>
 #include <wx/radiobut.h>
 
 using namespace guitest;
@@ -52,7 +54,7 @@ TEST_P(FontSizeText, IsReadWithinOneTo99)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontSizeText, testing::ValuesIn(sizeCases));
 
-TEST_F(DialogTest, FontDialogOffersSortedFacesAndSizes4To24AndKeepsTwoDigits)
+TEST_F(DialogTest, FontDialogOffersFixedWidthFacesFirstAndSizes4To24AndKeepsTwoDigits)
 {
     FontMiniBox box(owner, wxID_ANY);
     box.fontName = "No such face";
@@ -61,11 +63,20 @@ TEST_F(DialogTest, FontDialogOffersSortedFacesAndSizes4To24AndKeepsTwoDigits)
     auto* names = wxDynamicCast(box.FindWindow(1), wxComboBox);
     auto* sizes = wxDynamicCast(box.FindWindow(2), wxComboBox);
 
-    wxArrayString faces = names->GetStrings();
-    ASSERT_FALSE(faces.empty());
-    wxArrayString sorted = faces;
-    sorted.Sort();
-    EXPECT_EQ(sorted, faces);
+    // The fixed-width faces, sorted, then the others, sorted.
+    const wxArrayString faces = names->GetStrings();
+    wxArrayString fixedWidth = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, true);
+    ASSERT_FALSE(fixedWidth.empty());
+    fixedWidth.Sort();
+    wxArrayString all = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
+    ASSERT_EQ(all.size(), faces.size());
+    wxArrayString others(faces.begin() + static_cast<long>(fixedWidth.size()), faces.end());
+    wxArrayString sortedOthers = others;
+    sortedOthers.Sort();
+    EXPECT_EQ(fixedWidth, wxArrayString(faces.begin(), faces.begin() + static_cast<long>(fixedWidth.size())));
+    EXPECT_EQ(sortedOthers, others);
+    for (const wxString& face : others)
+        EXPECT_EQ(wxNOT_FOUND, fixedWidth.Index(face)) << face;
     EXPECT_EQ(wxNOT_FOUND, names->GetSelection());
     ASSERT_EQ(21u, sizes->GetCount());
     EXPECT_EQ("4", sizes->GetString(0));
@@ -106,6 +117,40 @@ TEST_F(DialogTest, CharacterTypeDialogReturnsTheUntranslatedNameOfTheChoice)
     EXPECT_EQ("Second", box.GetCharType());
 }
 
+TEST_F(DialogTest, ConfigureDefaultsShowTheFirstStartsSettingsAndLabelsStandBesideTheirControls)
+{
+    ConfigBox box(owner, 10);
+    const int addresses[] = {0x0601, 0x1E01, 0x2601, 0x3E01};
+    box.AddStartAddrItems(addresses, 4);
+    box.Output.NewLineAscii = 2;
+    box.Output.NewLineUtf8 = 2;
+    box.Output.IncludeBOM = true;
+    box.Output.StartAddr = 0;
+    box.init_dialog();
+    wxWindow* defaults = box.FindWindow(wxID_DEFAULT);
+    ASSERT_NE(nullptr, defaults);
+    EXPECT_EQ("&Defaults", defaults->GetLabel());
+    wxCommandEvent click(wxEVT_BUTTON, wxID_DEFAULT);
+    click.SetEventObject(defaults);
+    defaults->ProcessWindowEvent(click);
+    EXPECT_TRUE(wxDynamicCast(box.FindWindow(1), wxRadioButton)->GetValue());   // Ascii text: CR
+    EXPECT_TRUE(wxDynamicCast(box.FindWindow(5), wxRadioButton)->GetValue());   // UTF-8 text: LF
+    EXPECT_FALSE(wxDynamicCast(box.FindWindow(7), wxCheckBox)->GetValue());
+    auto* list = wxDynamicCast(box.FindWindow(8), wxComboBox);
+    EXPECT_EQ(2, list->GetSelection());
+    // Until OK, the settings themselves are unchanged.
+    EXPECT_EQ(2, box.Output.NewLineAscii);
+
+    // Each label's middle is on the middle of the controls of its row.
+    for (wxWindow* child : list->GetParent()->GetChildren()) {
+        if (child->GetLabel() == "Start address") {
+            const wxRect label = child->GetRect();
+            const wxRect control = list->GetRect();
+            EXPECT_NEAR(label.GetY() + label.GetHeight() / 2, control.GetY() + control.GetHeight() / 2, 1);
+        }
+    }
+}
+
 TEST_F(DialogTest, ConfigureKeepsFourStartAddressesAndLeavesRowsWithBadValuesAlone)
 {
     ConfigBox box(owner, 10);
@@ -115,7 +160,8 @@ TEST_F(DialogTest, ConfigureKeepsFourStartAddressesAndLeavesRowsWithBadValuesAlo
     box.AddStartAddrItems(addresses, 0);
     box.AddStartAddrItems(addresses, 4);
     auto* list = wxDynamicCast(box.FindWindow(8), wxComboBox);
-    EXPECT_EQ(Strings({"&H0601", "&H1E01", "&H2601", "&H3E01"}), list->GetStrings());
+    EXPECT_EQ(Strings({"&H0601 - Color BASIC", "&H1E01 - Extended BASIC without disk; Dragon", "&H2601 - Disk BASIC",
+                       "&H3E01 - Disk BASIC after PCLEAR 8"}), list->GetStrings());
     EXPECT_EQ(0, list->GetSelection());
 
     box.Output.NewLineAscii = 2;

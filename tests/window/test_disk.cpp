@@ -54,7 +54,7 @@ TEST_F(WindowTest, OpeningADiskImageListsItsProgramsFirstAndOpensTheChosenOne)
     EXPECT_EQ("PROG.BAS  (BASIC program, " + std::to_string(TokenisedProgram().size()) + " bytes)", offered[0]);
     EXPECT_EQ("CODE.BIN  (machine code, 3 bytes)", offered[1]);
     const wxString opened = PathName(image) + ",PROG.BAS";
-    EXPECT_EQ("tokenar - " + opened, Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(opened), Frame()->GetTitle());
     EXPECT_EQ(opened, TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
     EXPECT_EQ(opened, Frame()->RecentFiles().front());
@@ -79,7 +79,7 @@ TEST_F(WindowTest, ExportToDiskImageStoresTextTokenised)
     // The stored program opens as a file of the image (as from the recent files) and lists as the text did.
     Frame()->OpenDataFile(PathName(image + ",LISTING.BAS"));
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
-    EXPECT_EQ("tokenar - " + PathName(image) + ",LISTING.BAS", Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(image) + ",LISTING.BAS"), Frame()->GetTitle());
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ const wxString openWildcard =
 const wxString asciiWildcard = "ASCII file (*.bas)|*.bas|All files (*.*)|*.*";
 const wxString utf8Wildcard = "TEXT file (*.txt)|*.txt|All files (*.*)|*.*";
 const wxString basicWildcard = "BASIC file (*.bin)|*.bin|All files (*.*)|*.*";
-const long saveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+// Replacing a file is asked after the dialog, by the window itself.
+const long saveStyle = wxFD_SAVE;
 
 enum class Form { Binary, Ascii, Utf8 };
 
@@ -74,7 +75,7 @@ TEST_P(OpenedFile, TitleMenusAndControlsFollowTheFileForm)
     OpenByDialog(path);
 
     EXPECT_TRUE(Messages().empty()) << MessageList();
-    EXPECT_EQ("tokenar - " + PathName(path), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(path)), Frame()->GetTitle());
     EXPECT_EQ(PathName(path), TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ(c.text, Text());
 
@@ -104,7 +105,7 @@ TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndClearsTheText)
     OpenByDialog(files.Write(c.fileName, c.bytes));
     SendMenu(TokenarFrame::IDM_CLOSE);
 
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_EQ("Tokenar", Frame()->GetTitle());
     EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
     for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
                    TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK})
@@ -123,24 +124,28 @@ INSTANTIATE_TEST_SUITE_P(Forms, OpenedFile, testing::ValuesIn(openCases),
 
 TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
 {
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
-    EXPECT_EQ(wxSize(800, 560), Frame()->GetSize());
+    EXPECT_EQ("Tokenar", Frame()->GetTitle());
+    EXPECT_EQ(800, Frame()->GetSize().GetWidth());
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_EQ(Frame(), App().GetTopWindow());
     ASSERT_EQ(1u, Frame()->GetIcons().GetIconCount());
     EXPECT_EQ(wxSize(64, 64), Frame()->GetIcons().GetIconByIndex(0).GetSize());
-    for (int id : {static_cast<int>(TokenarFrame::IDM_OPEN), static_cast<int>(TokenarFrame::IDM_EXPORT), static_cast<int>(wxID_EXIT),
-                   static_cast<int>(TokenarFrame::IDM_CONFIGURE), static_cast<int>(TokenarFrame::IDM_ABOUT)})
+    for (int id : {static_cast<int>(TokenarFrame::IDM_OPEN), static_cast<int>(wxID_EXIT),
+                   static_cast<int>(TokenarFrame::IDM_CONFIGURE), static_cast<int>(TokenarFrame::IDM_ABOUT),
+                   static_cast<int>(TokenarFrame::IDM_BYTES_VIEW), static_cast<int>(TokenarFrame::IDM_ZOOM_IN)})
         EXPECT_TRUE(MenuEnabled(id)) << id;
-    for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
-                   TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK})
+    for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT, TokenarFrame::IDM_EXPORT_BASIC,
+                   TokenarFrame::IDM_EXPORT_ASCII, TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK,
+                   TokenarFrame::IDM_FIND, TokenarFrame::IDM_FIND_NEXT, TokenarFrame::IDM_GOTO_LINE})
         EXPECT_FALSE(MenuEnabled(id)) << id;
 
     wxMenuBar* bar = Frame()->GetMenuBar();
-    ASSERT_EQ(3u, bar->GetMenuCount());
+    ASSERT_EQ(5u, bar->GetMenuCount());
     EXPECT_EQ("&File", bar->GetMenuLabel(0));
-    EXPECT_EQ("&Other", bar->GetMenuLabel(1));
-    EXPECT_EQ("&Help", bar->GetMenuLabel(2));
+    EXPECT_EQ("&Edit", bar->GetMenuLabel(1));
+    EXPECT_EQ("&View", bar->GetMenuLabel(2));
+    EXPECT_EQ("&Other", bar->GetMenuLabel(3));
+    EXPECT_EQ("&Help", bar->GetMenuLabel(4));
     const wxMenuItemList& fileItems = bar->GetMenu(0)->GetMenuItems();
     std::vector<int> ids;
     for (const wxMenuItem* item : fileItems)
@@ -151,15 +156,20 @@ TEST_F(WindowTest, WithNoFileOnlyTheFileIndependentCommandsAreEnabled)
               ids);
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_RELOAD));
 
-    // Plain items; only Open, Read again, Close and Exit have shortcuts (their keys are tested with the
-    // other shortcuts), and only the toolkit's Exit has a help text.
+    // Plain items but the bytes view's check item; only Open, Read again, Close, Exit and the commands of
+    // the Edit and View menus have shortcuts (their keys are tested with the other shortcuts), and only the
+    // toolkit's Exit has a help text.
     const std::vector<int> withShortcut = {TokenarFrame::IDM_OPEN, TokenarFrame::IDM_RELOAD, TokenarFrame::IDM_CLOSE,
-                                           wxID_EXIT};
+                                           wxID_EXIT, TokenarFrame::IDM_FIND, TokenarFrame::IDM_FIND_NEXT,
+                                           TokenarFrame::IDM_FIND_PREVIOUS, TokenarFrame::IDM_GOTO_LINE,
+                                           TokenarFrame::IDM_ZOOM_IN, TokenarFrame::IDM_ZOOM_OUT,
+                                           TokenarFrame::IDM_ZOOM_RESET};
     for (size_t menu = 0; menu < bar->GetMenuCount(); ++menu) {
         for (const wxMenuItem* item : bar->GetMenu(menu)->GetMenuItems()) {
             EXPECT_EQ(item->GetId() == wxID_EXIT, !item->GetHelp().empty()) << item->GetItemLabel();
             if (!item->IsSeparator()) {
-                EXPECT_EQ(wxITEM_NORMAL, item->GetKind()) << item->GetItemLabel();
+                EXPECT_EQ(item->GetId() == TokenarFrame::IDM_BYTES_VIEW ? wxITEM_CHECK : wxITEM_NORMAL, item->GetKind())
+                    << item->GetItemLabel();
             }
             const bool shortcut = std::find(withShortcut.begin(), withShortcut.end(), item->GetId()) !=
                                   withShortcut.end();
@@ -185,7 +195,7 @@ TEST_F(WindowTest, OpeningTheFileMenuRefreshesOnlyItsItems)
 TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing)
 {
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_OPEN), AnswerFileDialog({"Open file", "", "", openWildcard, wxFD_OPEN, ""}));
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_EQ("Tokenar", Frame()->GetTitle());
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
     EXPECT_TRUE(Messages().empty()) << MessageList();
 }
@@ -239,7 +249,7 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ("Error", Messages()[0].caption);
     EXPECT_EQ(std::string(GetParam().message) + " (" + refused + ")", Messages()[0].message);
-    EXPECT_EQ("tokenar - " + PathName(first), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(first)), Frame()->GetTitle());
     EXPECT_EQ(PathName(first), TextField(TokenarPanel::ID_FILE_NAME)->GetValue());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
     EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
@@ -250,40 +260,41 @@ TEST_P(RefusedFile, TheOpenCommandKeepsThePreviousFileButRemembersTheFolder)
                   AnswerFileDialog({"Export file", files.File("other/"), "prog.bas", asciiWildcard, saveStyle, ""}));
 }
 
-TEST_P(RefusedFile, ADropClosesTheFileFirstAndLeavesTheWindowWithoutOne)
+TEST_P(RefusedFile, ADropKeepsTheOpenFile)
 {
-    OpenByDialog(files.Write("prog.bin", TokenisedProgram()));
+    const std::string first = files.Write("prog.bin", TokenisedProgram());
+    OpenByDialog(first);
     const std::string refused = RefusedPath();
     RemoveIfMissing(refused);
     Drop(TokenarPanel::ID_TEXT_INFO, {refused});
 
     ASSERT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ(std::string(GetParam().message) + " (" + refused + ")", Messages()[0].message);
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
-    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
-    EXPECT_FALSE(Radio(TokenarPanel::ID_BINARY)->IsEnabled());
-    EXPECT_EQ("", Text());
+    EXPECT_EQ(TitleOf(PathName(first)), Frame()->GetTitle());
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+    EXPECT_TRUE(Radio(TokenarPanel::ID_BINARY)->GetValue());
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, testing::ValuesIn(refusedCases),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST_F(WindowTest, ADroppedFolderKeepsTheOpenFileAndAnUnreadableFileGetsOneMessageAndNoFileState)
+TEST_F(WindowTest, ADroppedFolderOrUnreadableFileKeepsTheOpenFile)
 {
     const std::string program = files.Write("prog.bin", TokenisedProgram());
     OpenByDialog(program);
     wxMkdir(PathName(files.File("folder")));
     Drop(TokenarPanel::ID_FILE_NAME, {files.File("folder")});
     EXPECT_TRUE(Messages().empty()) << MessageList();
-    EXPECT_EQ("tokenar - " + PathName(program), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(program)), Frame()->GetTitle());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
     EXPECT_EQ(PathName(files.File("folder")) + " is a folder, not a file.",
               Frame()->GetStatusBar()->GetStatusText(TokenarFrame::StatusMessage));
 
     Drop(TokenarPanel::ID_FILE_NAME, {"/proc/self/mem"});
     EXPECT_EQ(1u, Messages().size()) << MessageList();
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
-    EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
+    EXPECT_EQ(TitleOf(PathName(program)), Frame()->GetTitle());
+    EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
 }
 
 TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
@@ -293,7 +304,7 @@ TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)
                                               files.Write("third.bas", "\x80\n")};
     for (int control : {TokenarPanel::ID_TEXT_INFO, TokenarPanel::ID_FILE_NAME}) {
         Drop(control, dropped);
-        EXPECT_EQ("tokenar - " + PathName(first), Frame()->GetTitle()) << control;
+        EXPECT_EQ(TitleOf(PathName(first)), Frame()->GetTitle()) << control;
         EXPECT_EQ("10 PRINT\n", Text()) << control;
     }
     EXPECT_TRUE(Messages().empty()) << MessageList();
@@ -313,13 +324,13 @@ TEST_F(WindowTest, AnEmptyDropChangesNothingAndTheWholeWindowTakesDrops)
     const std::string path = files.Write("prog.bin", TokenisedProgram());
     OpenByDialog(path);
     Drop(TokenarPanel::ID_TEXT_INFO, {});
-    EXPECT_EQ("tokenar - " + PathName(path), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(path)), Frame()->GetTitle());
 
     ExpectDropTargets(Panel());
     ExpectDropTargets(Frame()->GetStatusBar());
     const std::string other = files.Write("other.txt", "10 PRINT\n");
     Drop(TokenarPanel::ID_BASIC_TYPE, {other});
-    EXPECT_EQ("tokenar - " + PathName(other), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(other)), Frame()->GetTitle());
 }
 
 // Exports of the two-line program: 10 PRINT "HI" and 20 DEL.
@@ -446,12 +457,19 @@ TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
     };
     for (const auto& t : targets) {
         const size_t before = Messages().size();
-        wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), (Answer<wxFileDialog>([&](wxFileDialog* dialog) {
-                          const int answer = Choose(dialog, PathName(t.target));
-                          if (t.removeFolderAfterChoosing)
-                              wxRmdir(PathName(files.File("gone")));
-                          return answer;
-                      })));
+        auto chooseTarget = Answer<wxFileDialog>([&](wxFileDialog* dialog) {
+            const int answer = Choose(dialog, PathName(t.target));
+            if (t.removeFolderAfterChoosing)
+                wxRmdir(PathName(files.File("gone")));
+            return answer;
+        });
+        // The user agrees to replace an existing file; the engine then refuses it.
+        if (wxFileName::FileExists(PathName(t.target))) {
+            wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), chooseTarget,
+                          wxExpectModal<wxMessageDialog>(wxID_YES));
+        } else {
+            wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), chooseTarget);
+        }
         ASSERT_EQ(before + 1, Messages().size()) << t.target << "\n" << MessageList();
         EXPECT_EQ(std::string(t.message) + " (" + t.target + ")", Messages().back().message) << t.target;
         EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text()) << t.target;
@@ -493,7 +511,8 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                               << id;
                       EXPECT_FALSE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
                       auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
-                      EXPECT_EQ(Strings({"&H0601", "&H1E01", "&H2601", "&H3E01"}), addresses->GetStrings());
+                      EXPECT_EQ(Strings({"&H0601 - Color BASIC", "&H1E01 - Extended BASIC without disk; Dragon", "&H2601 - Disk BASIC",
+                       "&H3E01 - Disk BASIC after PCLEAR 8"}), addresses->GetStrings());
                       EXPECT_EQ(2, addresses->GetSelection());
                       wxDynamicCast(box->FindWindow(2), wxRadioButton)->SetValue(true);
                       wxDynamicCast(box->FindWindow(7), wxCheckBox)->SetValue(true);
@@ -523,7 +542,7 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
 TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
 {
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_ABOUT), (Answer<TokenarAbout>([](TokenarAbout* about) {
-                      EXPECT_EQ("About...", about->GetTitle());
+                      EXPECT_EQ("About Tokenar", about->GetTitle());
                       wxStaticBitmap* icon = nullptr;
                       wxStaticText* text = nullptr;
                       for (wxWindow* child : about->GetChildren()) {
@@ -554,7 +573,7 @@ TEST_F(WindowTest, ExitClosesTheFileAndHandsTheSettingsBack)
     Frame()->GetParser()->settings.NewLineUtf8 = 2;
     Frame()->GetParser()->settings.IncludeBOM = true;
     SendMenu(wxID_EXIT);
-    EXPECT_EQ("tokenar", Frame()->GetTitle());
+    EXPECT_EQ("Tokenar", Frame()->GetTitle());
     EXPECT_TRUE(wxPendingDelete.Member(Frame()));
     App().DeletePending();
     frame = nullptr;

@@ -176,7 +176,7 @@ TEST_F(SettingsRoundTrip, SettingsReachTheDialogsAndComeBackAtExitWithUnrelatedL
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(4), wxRadioButton)->GetValue());   // UTF-8 CR
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(7), wxCheckBox)->GetValue());
                       auto* addresses = wxDynamicCast(box->FindWindow(8), wxComboBox);
-                      EXPECT_EQ("&H2601", addresses->GetStringSelection());   // 7 is out of range: the default
+                      EXPECT_EQ("&H2601 - Disk BASIC", addresses->GetStringSelection());   // 7 is out of range: the default
                       addresses->SetSelection(3);
                       return static_cast<int>(wxID_OK);
                   })));
@@ -372,8 +372,16 @@ TEST_F(Catalogs, UnderLanguageJaTheWindowShowsTheBuiltJapaneseCatalog)
     ASSERT_TRUE(StartWindow());
     const wxMenuBar* menus = Frame()->GetMenuBar();
     EXPECT_EQ(wxString::FromUTF8("ファイル(&F)"), menus->GetMenuLabel(0));
-    EXPECT_EQ(wxString::FromUTF8("その他(&O)"), menus->GetMenuLabel(1));
-    EXPECT_EQ(wxString::FromUTF8("ヘルプ(&H)"), menus->GetMenuLabel(2));
+    EXPECT_EQ(wxString::FromUTF8("編集(&E)"), menus->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8("表示(&V)"), menus->GetMenuLabel(2));
+    EXPECT_EQ(wxString::FromUTF8("その他(&O)"), menus->GetMenuLabel(3));
+    EXPECT_EQ(wxString::FromUTF8("ヘルプ(&H)"), menus->GetMenuLabel(4));
+    // The report's line number and row are two words, neither within the other.
+    const wxString lineNumber = wxGetTranslation("Linenumber:").BeforeLast(':');
+    const wxString row = wxGetTranslation("Row:").BeforeLast(':');
+    EXPECT_NE("Linenumber", lineNumber);
+    EXPECT_EQ(wxNOT_FOUND, lineNumber.Find(row)) << lineNumber << " / " << row;
+    EXPECT_EQ(wxNOT_FOUND, row.Find(lineNumber)) << lineNumber << " / " << row;
     EXPECT_EQ(wxString::FromUTF8("開く(&O)..."), menus->GetLabel(TokenarFrame::IDM_OPEN).BeforeFirst('\t'));
 
     Frame()->OpenDataFile(PathName(files.File("missing.bas")));

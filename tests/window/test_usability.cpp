@@ -93,9 +93,13 @@ TEST_F(WindowTest, TheStatusBarShowsWhatIsOpenAndWhereAnExportWent)
         EXPECT_EQ(s.text, StatusField(Frame(), s.field)) << s.field;
 
     const std::string target = files.File("out.bas");
+    const auto chooseTarget = Answer<wxFileDialog>([&](wxFileDialog* dialog) { return Choose(dialog, PathName(target)); });
     const auto exportAscii = [&] {
-        wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII),
-                      (Answer<wxFileDialog>([&](wxFileDialog* dialog) { return Choose(dialog, PathName(target)); })));
+        if (wxFileName::FileExists(PathName(target))) {
+            wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), chooseTarget, wxExpectModal<wxMessageDialog>(wxID_YES));
+        } else {
+            wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_ASCII), chooseTarget);
+        }
     };
     exportAscii();
     EXPECT_EQ("Exported to " + PathName(target) + " with the problems listed.",
@@ -216,7 +220,7 @@ TEST_F(WindowTest, RecentFilesKeepTheNineLatestInTheSettingsAndOpenThem)
               Frame()->GetMenuBar()->FindItem(wxID_FILE2)->GetItemLabel());
 
     SendMenu(wxID_FILE2);
-    EXPECT_EQ("tokenar - " + PathName(opened[9]), Frame()->GetTitle());
+    EXPECT_EQ(TitleOf(PathName(opened[9])), Frame()->GetTitle());
     EXPECT_EQ("10 PRINT\n", Text());
 }
 
@@ -374,8 +378,8 @@ protected:
 TEST_F(StartedProgram, OpensTheFileNamedOnTheCommandLineWithoutToolkitComplaints)
 {
     folder.Write("prog.bas", "10 PRINT\n");
-    EXPECT_EQ(0, Run("prog.bas", "tokenar - " + folder.File("prog.bas")));
-    EXPECT_TRUE(found) << "no window titled with the file's full path";
+    EXPECT_EQ(0, Run("prog.bas", "prog.bas - Tokenar"));
+    EXPECT_TRUE(found) << "no window titled with the file's name";
     const std::string errors = testutil::ReadFile(folder.File("err.txt"));
     EXPECT_EQ(std::string::npos, errors.find("CRITICAL")) << errors;
     EXPECT_EQ(std::string::npos, errors.find("WARNING")) << errors;
@@ -386,6 +390,17 @@ TEST_F(StartedProgram, HelpPrintsTheUsageAndEndsWithStatusZero)
     EXPECT_EQ(0, Run("--help"));
     EXPECT_NE(std::string::npos, testutil::ReadFile(folder.File("out.txt")).find("Usage: tokenar"));
     EXPECT_FALSE(wxFileName::FileExists(PathName(folder.File("tokenar.ini"))));
+}
+
+TEST_F(StartedProgram, TwoFileNamesPrintTheUsageOfHelpAndFail)
+{
+    EXPECT_EQ(0, Run("--help"));
+    const std::string usage = testutil::ReadFile(folder.File("out.txt"));
+    ASSERT_FALSE(usage.empty());
+    EXPECT_NE(0, Run("a.bas b.bas"));
+    const std::string errors = testutil::ReadFile(folder.File("err.txt"));
+    EXPECT_NE(std::string::npos, errors.find("b.bas")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(usage)) << errors;
 }
 
 }  // namespace
