@@ -23,6 +23,11 @@ enum enumPrErrCode : int {
     prErrCutLine = 12,          // the decoder listed a line that the end of the file cuts off
     prErrKeywordAsLetters = 13, // the encoder stored as letters a word that another BASIC type knows as a keyword
     prErrNoCodeForChar = 14,    // a well-formed UTF-8 character has no code in the character type
+    prErrMissingLine = 15,      // a keyword refers to a line that the program does not hold; kept as it is
+    prErrLineInExpression = 16, // a line number compared inside an expression (ERLIN=100); no tool changes it
+    prErrBytesAfterEnd = 17,    // bytes follow the end-of-program marker; the listing does not hold them
+    prErrLineNumberPastLimit = 18,  // renumbering would give a line a number above the last one a machine takes
+    prErrRenumberOverlap = 19,  // renumbering would give lines numbers that lines outside the range hold
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for

@@ -110,6 +110,7 @@ public:
         IDM_RELOAD = 12,
         IDM_RECENT = 13,
         IDM_EXPORT_DISK = 14,
+        IDM_RENUMBER = 15,
     };
     // The fields of the status bar: a message, then what is open.
     enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
@@ -143,6 +144,9 @@ public:
     void OnExportFile(wxCommandEvent& event);
     void OnExportToDiskImage(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
+    // Other > Renumber: new line numbers for the opened program, chosen in a small dialog; the renumbered
+    // program is shown as a reload shows it, and stays in memory until it is exported.
+    void OnRenumber(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
 
     TokenarPanel* GetPanel() const { return panel; }

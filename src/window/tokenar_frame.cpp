@@ -3,6 +3,7 @@
 // back at the end; with the file dialog and the drop target.
 #include "configbox.h"
 #include "install_paths.h"
+#include "program_tools.h"
 #include "textconv.h"
 #include "tokenar.h"
 #include "tokenar_xpm.h"
@@ -10,6 +11,8 @@
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
@@ -28,6 +31,7 @@ wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_DISK, TokenarFrame::OnExportToDiskImage)
     EVT_MENU(TokenarFrame::IDM_CONFIGURE, TokenarFrame::OnConfigure)
+    EVT_MENU(TokenarFrame::IDM_RENUMBER, TokenarFrame::OnRenumber)
     EVT_MENU_OPEN(TokenarFrame::OnMenuOpen)
 wxEND_EVENT_TABLE()
 
@@ -45,6 +49,46 @@ const struct {
     {TokenarFrame::IDM_EXPORT_ASCII, ExportForm::Ascii},
     {TokenarFrame::IDM_EXPORT_UTF8, ExportForm::Utf8},
 };
+
+// The renumbering the user asks for: first new number, step and first line renumbered; false when cancelled.
+bool AskRenumberOptions(wxWindow* parent, RenumberOptions& options)
+{
+    wxDialog dialog(parent, wxID_ANY, _("Renumber"));
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
+    const auto addNumber = [&](const wxString& label, long value, long least) {
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        auto* field = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxSP_ARROW_KEYS, static_cast<int>(least), static_cast<int>(MaxEnteredLineNumber),
+                                     static_cast<int>(value));
+        grid->Add(field, 1, wxEXPAND);
+        return field;
+    };
+    wxSpinCtrl* start = addNumber(_("&New first number:"), options.start, 0);
+    wxSpinCtrl* step = addNumber(_("&Step:"), options.step, 1);
+    wxSpinCtrl* from = addNumber(_("&From line:"), options.from, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxEXPAND | wxALL, 8);
+    column->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(column);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    options.start = start->GetValue();
+    options.step = step->GetValue();
+    options.from = from->GetValue();
+    return true;
+}
+
+// The status bar's message after a renumbering: refused with the reason, or done and what needs a look.
+wxString RenumberMessage(const RenumberOutcome& outcome)
+{
+    if (!outcome.done)
+        return outcome.problems.GetCount() > 0 ? FromUtf8(ParseResult::ErrMsg(outcome.problems.Item(0).code))
+                                               : _("Not renumbered.");
+    if (outcome.problems.GetCount() == 0)
+        return _("Renumbered.");
+    return wxString::Format(_("Renumbered; %lu line numbers need a look (missing lines, numbers in expressions)."),
+                            outcome.problems.GetCount());
+}
 
 wxString ExportWildcard(ExportForm form)
 {
@@ -154,6 +198,7 @@ TokenarFrame::TokenarFrame(const wxString& title, const wxSize& size, Config& se
     fileMenu->Append(IDM_EXPORT_DISK, _("Export to &disk image..."));
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("E&xit") + "\tCtrl+Q");
+    otherMenu->Append(IDM_RENUMBER, _("&Renumber..."));
     otherMenu->Append(IDM_CONFIGURE, _("&Configure..."));
     helpMenu->Append(IDM_ABOUT, _("&About..."));
 
@@ -247,6 +292,7 @@ void TokenarFrame::UpdateMenu()
     for (const auto& item : exportItems)
         fileMenu->Enable(item.menuId, open && session->CanExport(item.form));
     fileMenu->Enable(IDM_EXPORT_DISK, open);
+    otherMenu->Enable(IDM_RENUMBER, open);
 }
 
 void TokenarFrame::OpenDataFile(const wxString& path)
@@ -415,6 +461,21 @@ void TokenarFrame::OnConfigure(wxCommandEvent&)
 
 void TokenarFrame::OnMenuOpen(wxMenuEvent& event)
 {
-    if (event.GetMenu() == fileMenu)
+    if (event.GetMenu() == fileMenu || event.GetMenu() == otherMenu)
         UpdateMenu();
+}
+
+void TokenarFrame::OnRenumber(wxCommandEvent&)
+{
+    if (!session || !session->IsOpen())
+        return;
+    RenumberOptions options;
+    if (!AskRenumberOptions(this, options))
+        return;
+    const RenumberOutcome outcome = RenumberOpenedProgram(*session, options);
+    SetStatusText(RenumberMessage(outcome), StatusMessage);
+    UpdateMenu();
+    panel->ShowOpened();
+    panel->ShowDisplay();
+    ShowStatus();
 }
