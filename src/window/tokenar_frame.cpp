@@ -461,8 +461,10 @@ void TokenarFrame::OnConfigure(wxCommandEvent&)
 
 void TokenarFrame::OnMenuOpen(wxMenuEvent& event)
 {
-    if (event.GetMenu() == fileMenu || event.GetMenu() == otherMenu)
+    if (event.GetMenu() == fileMenu)
         UpdateMenu();
+    else if (event.GetMenu() == otherMenu)
+        otherMenu->Enable(IDM_RENUMBER, session && session->IsOpen());
 }
 
 void TokenarFrame::OnRenumber(wxCommandEvent&)
