@@ -27,6 +27,9 @@ std::string ShortUsage()
              "       tokenar-cli [--data DIR] export FILE... --to bin|ascii|utf8 -o OUT [READ OPTIONS] "
              "[OUTPUT OPTIONS]\n"
              "       tokenar-cli [--data DIR] check  FILE... [READ OPTIONS]\n"
+             "       tokenar-cli [--data DIR] renumber FILE [--start N] [--step M] [--from L] [-o OUT] "
+             "[--to bin|ascii|utf8]\n"
+             "       tokenar-cli [--data DIR] xref   FILE [READ OPTIONS] [--report json]\n"
              "       tokenar-cli [--data DIR] tables check\n"
              "       tokenar-cli [--data DIR] ls     IMAGE\n"
              "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
@@ -308,6 +311,32 @@ CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::strin
     return command;
 }
 
+// The renumber command: the new numbers, the output and its form.
+CLI::App* AddRenumberCommand(CLI::App& app, CliRequest& request)
+{
+    CLI::App* renumber = AddCommand(app, "renumber", _("Give the lines of FILE new numbers; references follow them"));
+    renumber->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+    renumber->add_option("--start", request.renumberStart, _("The first new line number (default: 10)"))
+        ->type_name("N")
+        ->check(CLI::Range(0L, 63999L).description(""));
+    renumber->add_option("--step", request.renumberStep, _("Between new line numbers (default: 10)"))
+        ->type_name("M")
+        ->check(CLI::Range(1L, 63999L).description(""));
+    renumber->add_option("--from", request.renumberFrom,
+                         _("Renumber the lines from this line on; those before keep their numbers (default: all)"))
+        ->type_name("L")
+        ->check(CLI::Range(0L, 65535L).description(""));
+    renumber->add_option("-o", request.output, _("The output file, or - for standard output (default: -)"))
+        ->type_name("OUT");
+    renumber->add_option("--to", request.exportTo, _("The form to write (default: the input's)"))
+        ->type_name("bin|ascii|utf8")
+        ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
+    renumber->add_option("--char-type", request.outputOptions.charType,
+                         _("Character type of a UTF-8 output (default: the input's, else the first)"))
+        ->type_name("NAME");
+    return renumber;
+}
+
 }  // namespace
 
 std::string VersionText()
@@ -359,6 +388,18 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     AddReportOption(*exportCommand, request.jsonReport);
     exportCommand->add_flag("--replace", request.replace,
                             _("With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it"));
+    exportCommand->add_option("--keep-tail", request.keepTail,
+                              _("Write the bytes that follow the end of the program into this file"))
+        ->type_name("FILE");
+    exportCommand->add_option("--append-tail", request.appendTail,
+                              _("With --to bin: write this file's bytes after the end of the program"))
+        ->type_name("FILE");
+    CLI::App* renumber = AddRenumberCommand(app, request);
+    const ReadOptions renumberReading(*renumber, false);
+    CLI::App* xref = AddCommand(app, "xref", _("List which lines and variables each line of FILE refers to"));
+    xref->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+    const ReadOptions xrefReading(*xref, false);
+    AddReportOption(*xref, request.jsonReport);
     CLI::App* check =
         AddCommand(app, "check", _("Prove that each FILE survives conversion to another form and back"));
     check->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
@@ -400,6 +441,10 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     else if (chosen == exportCommand) {
         request.readActions = exportReading.InOrder(*exportCommand);
         request.outputOptions = output.Values();
+    } else if (chosen == renumber) {
+        request.readActions = renumberReading.InOrder(*renumber);
+    } else if (chosen == xref) {
+        request.readActions = xrefReading.InOrder(*xref);
     } else if (chosen == check) {
         request.readActions = checkReading.InOrder(*check);
     } else if (chosen == tables) {

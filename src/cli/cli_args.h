@@ -51,16 +51,21 @@ struct OutputOptions {
 
 struct CliRequest {
     std::string command;                    // "types", "info", "show", "export", "check", "tables check",
-                                            // "ls" or "format"
+                                            // "ls", "format", "renumber" or "xref"
     std::optional<std::string> dataDir;     // the folder of the two code tables
     std::vector<std::string> files;
     std::vector<ReadAction> readActions;
-    std::string exportTo;                   // "bin", "ascii" or "utf8"
+    std::string exportTo;                   // "bin", "ascii" or "utf8"; for renumber, empty: the input's form
     std::string output;                     // a file, a folder, or "-" for standard output
     OutputOptions outputOptions;
     bool jsonReport = false;                // --report json
     bool replace = false;                   // --replace: of a file in a disk image, or of format's image
     int tracks = 35;                        // format --tracks
+    std::string keepTail;                   // export --keep-tail: the file for the bytes after the program's end
+    std::string appendTail;                 // export --append-tail: the file whose bytes follow the program's end
+    long renumberStart = 10;                // renumber --start
+    long renumberStep = 10;                 // renumber --step
+    long renumberFrom = 0;                  // renumber --from
 };
 
 // The line that --version prints: the program's name and version.

@@ -4,6 +4,7 @@
 
 #include "cli_disk.h"
 #include "cli_report.h"
+#include "cli_tools.h"
 #include "install_paths.h"
 #include "translate.h"
 #include "utf8.h"
@@ -139,6 +140,7 @@ CliStatus DescribeInput(Session& session, const CliRequest& request, JsonReport*
               << "char-type: " << input.type.GetCharType() << "\n"
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
+    DescribeTail(session, std::cout);
     return entry.Done(DisplayStatus(session));
 }
 
@@ -165,6 +167,10 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
         return CheckFiles(session, request, errors);
     if (request.command == "ls")
         return ListDiskImage(session, request.files.front());
+    if (request.command == "renumber")
+        return RenumberFile(session, request, errors);
+    if (request.command == "xref")
+        return CrossReferenceFile(session, request, report);
     return ExportFiles(session, request, errors, report);
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli_disk.h"
 #include "cli_report.h"
+#include "cli_tools.h"
 #include "fileio.h"
 #include "translate.h"
 
@@ -202,6 +203,8 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
         return cliRefused;
     if (!job.session.CanExport(job.form))
         throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
+    if (!job.request.keepTail.empty() && !KeepTail(job.session, job.request.keepTail))
+        return cliRefused;
     if (job.toStandardOutput)
         return ExportToStandardOutput(job);
     if (job.intoImage)
@@ -234,6 +237,8 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     const std::optional<DiskPath> intoImage =
         toStandardOutput || intoFolder ? std::nullopt : DiskImageTarget(request);
     ApplyOutputOptions(session.Settings(), options);
+    if (!request.appendTail.empty() && !AppendTail(session, request.appendTail))
+        return cliRefused;
     ExportJob job{session, request, inputs.files, errors, InputFiles(inputs.files), FormNamed(request.exportTo),
                   charType, toStandardOutput, intoFolder, intoImage, report, WrittenOutputs()};
 

@@ -3,6 +3,7 @@
 #include "cli_report.h"
 
 #include "cli_commands.h"
+#include "program_tools.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,14 @@ const char* ResultName(CliStatus status, bool withError, const ParseResult& prob
     if (aborted)
         return "aborted";
     return problems.GetCount() > 0 ? "problems" : "complete";
+}
+
+// The bytes after the end-of-program marker: how many and where they begin; null for none.
+json AfterEnd(const ProgramTail& tail)
+{
+    if (tail.bytes.empty())
+        return nullptr;
+    return json{{"offset", tail.offset}, {"size", tail.bytes.size()}};
 }
 
 }  // namespace
@@ -115,6 +124,7 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
         {"result", ResultName(status, !error.empty(), problems)},
         {"error", OrNull(!error.empty(), error)},
         {"problems", json::array()},
+        {"after_end", AfterEnd(opened ? OpenedProgramTail(*current) : ProgramTail())},
     };
     for (unsigned long i = 0; i < problems.GetCount(); ++i)
         entry["problems"].push_back(ProblemEntry(problems.Item(i)));

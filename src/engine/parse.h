@@ -29,6 +29,12 @@ struct OutputSettings {
     int NewLineUtf8 = 1;
     bool IncludeBOM = false;
     int StartAddr = 2;
+    // Written after the end-of-program marker of intermediate code made from text: machine code or data
+    // that a listing cannot hold.
+    std::string appendAfterEnd;
+    // The bytes after the end-of-program marker of intermediate code are kept in a file of their own, so an
+    // export to text does not report them as lost.
+    bool tailKeptApart = false;
 };
 
 class Parse {
@@ -191,6 +197,9 @@ private:
     const CharacterCodes& CharacterCodesFor(const std::string& charType) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
     bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
+    // Adds to `result` the bytes other than zeros that follow the opened intermediate code's end-of-program
+    // marker, which a listing does not hold.
+    void ReportBytesAfterEnd(ParseResult& result) const;
     // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
     bool AbortExport(enumPsErrCode code);
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.

@@ -3,6 +3,7 @@
 #include "parse.h"
 
 #include "fileio.h"
+#include "program_refs.h"
 #include "translate.h"
 #include "utf8.h"
 
@@ -83,7 +84,11 @@ bool Parse::ExportData()
     const bool inputText = openedData.type.GetFlag(psFlagText);
     const bool outputText = outData.type.GetFlag(psFlagText);
     bool written = false;
-    if (inputText || outputText) {
+    if (!inputText && !outputText) {
+        // Intermediate code into intermediate code: the file as it is, whatever follows its end.
+        outData.Write(openedData.bytes);
+        written = true;
+    } else {
         bool complete = true;
         std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result, &complete);
         if (!complete) {
@@ -93,6 +98,7 @@ bool Parse::ExportData()
             abortCode = psErrKeywordNotAscii;
         } else if (!outputText) {
             written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
+            outData.Write(settings.appendAfterEnd);
         } else if (outData.type.GetFlag(psFlagUtf8)) {
             written = WriteUtf8Text(*asciiLines, outData);
             if (!written)
@@ -100,6 +106,8 @@ bool Parse::ExportData()
         } else {
             written = WriteText(*asciiLines, outData);
         }
+        if (!inputText && !settings.tailKeptApart)
+            ReportBytesAfterEnd(result);
     }
     ClearDisplay();
     ReportToDisplay(result);
@@ -120,6 +128,18 @@ bool Parse::ExportData()
     parsedReport.push_back(_("----- Complete. -----"));
     parsedReport.push_back(std::string());
     return written;
+}
+
+void Parse::ReportBytesAfterEnd(ParseResult& result) const
+{
+    const ProgramLayout layout = ReadProgramLayout(openedData.bytes, static_cast<size_t>(openedData.dataOffset));
+    const size_t size = layout.TailSize(openedData.bytes.size());
+    if (size == 0)
+        return;
+    // Zeros padding the file to its disk's sectors are not lost.
+    if (openedData.bytes.find_first_not_of('\0', layout.TailOffset()) != std::string::npos)
+        result.Add(static_cast<long>(layout.lines.size() + 1), 0, 0, _("Binary->Ascii"), prErrBytesAfterEnd,
+                   FillIn(_("(%s bytes at offset %s)"), {std::to_string(size), std::to_string(layout.TailOffset())}));
 }
 
 bool Parse::AbortExport(enumPsErrCode code)

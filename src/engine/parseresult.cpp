@@ -34,6 +34,11 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrKeywordAsLetters, "KeywordAsLetters", false},
     {prErrNoCodeForChar, "NoCodeForChar", false},
     {prErrKeywordNotAscii, "KeywordNotAscii", false},
+    {prErrMissingLine, "MissingLine", false},
+    {prErrLineInExpression, "LineInExpression", false},
+    {prErrBytesAfterEnd, "BytesAfterEnd", false},
+    {prErrLineNumberPastLimit, "LineNumberPastLimit", false},
+    {prErrRenumberOverlap, "RenumberOverlap", false},
 };
 
 static_assert(sizeof prErrCodeEntries / sizeof prErrCodeEntries[0] <= 32, "one bit per problem code");
@@ -181,6 +186,11 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrKeywordAsLetters: return _("Keyword of another BASIC type is stored as letters.");
     case prErrNoCodeForChar: return _("Character has no code in this character type.");
     case prErrKeywordNotAscii: return _("Keyword has a character that Ascii text cannot hold.");
+    case prErrMissingLine: return _("Line number refers to a line that does not exist; it is kept.");
+    case prErrLineInExpression: return _("Line number inside an expression is not renumbered; it may need a hand.");
+    case prErrBytesAfterEnd: return _("Bytes follow the end of the program; the listing does not hold them.");
+    case prErrLineNumberPastLimit: return _("Renumbering refused: a line number would pass 63999.");
+    case prErrRenumberOverlap: return _("Renumbering refused: the new numbers reach lines outside the range.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");

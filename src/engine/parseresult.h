@@ -25,6 +25,11 @@ enum enumPrErrCode : int {
     prErrKeywordAsLetters = 13, // the encoder stored as letters a word that another BASIC type knows as a keyword
     prErrNoCodeForChar = 14,    // a well-formed UTF-8 character has no code in the character type
     prErrKeywordNotAscii = 15,  // the decoder met a keyword whose text Ascii text cannot hold (above U+00FF)
+    prErrMissingLine = 16,      // a keyword refers to a line that the program does not hold; kept as it is
+    prErrLineInExpression = 17, // a line number compared inside an expression (ERLIN=100); no tool changes it
+    prErrBytesAfterEnd = 18,    // bytes follow the end-of-program marker; the listing does not hold them
+    prErrLineNumberPastLimit = 19,  // renumbering would give a line a number above the last one a machine takes
+    prErrRenumberOverlap = 20,  // renumbering would give lines numbers that lines outside the range hold
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for

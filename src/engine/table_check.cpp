@@ -28,11 +28,14 @@
 // the common section, so a table without it is reported.
 #include "table_check.h"
 
+#include "program_refs.h"
 #include "table_file.h"
 #include "translate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -284,6 +287,16 @@ void CheckCharacterSection(const Section& section, WarningList& warnings)
 
 // --- basic_code.dat ---
 
+// The words of an attribute text, split at blanks.
+std::vector<std::string> AttributeWords(const std::string& attributes)
+{
+    std::vector<std::string> words;
+    std::istringstream in(attributes);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
 struct Keyword {
     const Item* item;
     std::string code;    // the code bytes
@@ -298,6 +311,30 @@ std::vector<Keyword> KeywordsOf(const Section& section)
     return keywords;
 }
 
+// The attribute words of a keyword: those of the conversions, then those of the program tools. Any other is
+// ignored, and so is a tools' word on a keyword after which the rest of the line or statement is text.
+void CheckKeywordAttributes(const Item& item, WarningList& warnings)
+{
+    static const char* const conversionWords[] = {"colon", "comment", "data", "verbatim"};
+    const TableEntry& entry = *item.entry;
+    bool textFollows = false;
+    for (const std::string& word : AttributeWords(entry.attributes))
+        textFollows |= word == "comment" || word == "data" || word == "verbatim";
+    for (const std::string& word : AttributeWords(entry.attributes)) {
+        const bool conversionWord =
+            std::find(std::begin(conversionWords), std::end(conversionWords), word) != std::end(conversionWords);
+        if (!conversionWord && !IsLineRefWord(word))
+            // TRANSLATORS: the values are the attribute word and the keyword.
+            warnings.Add(item.line, FillIn(_("the attribute \"%s\" of the keyword \"%s\" is unknown and ignored"),
+                                           {word, entry.text}));
+        else if (IsLineRefWord(word) && textFollows)
+            // TRANSLATORS: the values are the attribute word and the keyword.
+            warnings.Add(item.line, FillIn(_("the attribute \"%s\" of the keyword \"%s\" has no effect: what "
+                                             "follows the keyword is text"),
+                                           {word, entry.text}));
+    }
+}
+
 void CheckKeywordEntry(const Item& item, WarningList& warnings)
 {
     const TableEntry& entry = *item.entry;
@@ -305,6 +342,7 @@ void CheckKeywordEntry(const Item& item, WarningList& warnings)
         warnings.Add(item.line, FillIn(_("the code %s has no keyword"), {HexCode(entry)}));
     if (HoldsZeroByte(entry))
         warnings.Add(item.line, FillIn(_("the code %s holds a 00 byte, which ends a program line"), {HexCode(entry)}));
+    CheckKeywordAttributes(item, warnings);
 }
 
 // An entry of a BASIC type's section against the common section, which is searched first.

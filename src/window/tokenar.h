@@ -124,6 +124,7 @@ public:
         IDM_ZOOM_IN = 20,
         IDM_ZOOM_OUT = 21,
         IDM_ZOOM_RESET = 22,
+        IDM_RENUMBER = 23,
     };
     // The fields of the status bar: a message, then what is open.
     enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
@@ -164,6 +165,9 @@ public:
     void OnExportFile(wxCommandEvent& event);
     void OnExportToDiskImage(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
+    // Other > Renumber: new line numbers for the opened program, chosen in a small dialog; the renumbered
+    // program is shown as a reload shows it, and stays in memory until it is exported.
+    void OnRenumber(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnFind(wxCommandEvent& event);
     void OnFindAgain(wxCommandEvent& event);

@@ -3,6 +3,7 @@
 // back at the end; with the file dialog and the drop target.
 #include "configbox.h"
 #include "install_paths.h"
+#include "program_tools.h"
 #include "textconv.h"
 #include "tokenar.h"
 #include "tokenar_xpm.h"
@@ -12,6 +13,8 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/textdlg.h>
@@ -38,6 +41,7 @@ wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(TokenarFrame::IDM_GOTO_LINE, TokenarFrame::OnGoToLine)
     EVT_MENU(TokenarFrame::IDM_BYTES_VIEW, TokenarFrame::OnBytesView)
     EVT_MENU_RANGE(TokenarFrame::IDM_ZOOM_IN, TokenarFrame::IDM_ZOOM_RESET, TokenarFrame::OnZoom)
+    EVT_MENU(TokenarFrame::IDM_RENUMBER, TokenarFrame::OnRenumber)
     EVT_MENU_OPEN(TokenarFrame::OnMenuOpen)
 wxEND_EVENT_TABLE()
 
@@ -60,6 +64,46 @@ const struct {
     {TokenarFrame::IDM_EXPORT_ASCII, ExportForm::Ascii},
     {TokenarFrame::IDM_EXPORT_UTF8, ExportForm::Utf8},
 };
+
+// The renumbering the user asks for: first new number, step and first line renumbered; false when cancelled.
+bool AskRenumberOptions(wxWindow* parent, RenumberOptions& options)
+{
+    wxDialog dialog(parent, wxID_ANY, _("Renumber"));
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
+    const auto addNumber = [&](const wxString& label, long value, long least) {
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        auto* field = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxSP_ARROW_KEYS, static_cast<int>(least), static_cast<int>(MaxEnteredLineNumber),
+                                     static_cast<int>(value));
+        grid->Add(field, 1, wxEXPAND);
+        return field;
+    };
+    wxSpinCtrl* start = addNumber(_("&New first number:"), options.start, 0);
+    wxSpinCtrl* step = addNumber(_("&Step:"), options.step, 1);
+    wxSpinCtrl* from = addNumber(_("&From line:"), options.from, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxEXPAND | wxALL, 8);
+    column->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(column);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    options.start = start->GetValue();
+    options.step = step->GetValue();
+    options.from = from->GetValue();
+    return true;
+}
+
+// The status bar's message after a renumbering: refused with the reason, or done and what needs a look.
+wxString RenumberMessage(const RenumberOutcome& outcome)
+{
+    if (!outcome.done)
+        return outcome.problems.GetCount() > 0 ? FromUtf8(ParseResult::ErrMsg(outcome.problems.Item(0).code))
+                                               : _("Not renumbered.");
+    if (outcome.problems.GetCount() == 0)
+        return _("Renumbered.");
+    return wxString::Format(_("Renumbered; %lu line numbers need a look (missing lines, numbers in expressions)."),
+                            outcome.problems.GetCount());
+}
 
 wxString ExportWildcard(ExportForm form)
 {
@@ -188,6 +232,7 @@ void TokenarFrame::BuildMenus()
     fileMenu->Append(IDM_EXPORT_DISK, _("Export to &disk image..."));
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("E&xit") + "\tCtrl+Q");
+    otherMenu->Append(IDM_RENUMBER, _("&Renumber..."));
     otherMenu->Append(IDM_CONFIGURE, _("&Configure..."));
     helpMenu->Append(IDM_ABOUT, _("&About..."));
 
@@ -322,6 +367,7 @@ void TokenarFrame::UpdateMenu()
     fileMenu->Enable(IDM_EXPORT_DISK, open);
     for (const int id : {IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_GOTO_LINE})
         GetMenuBar()->Enable(id, open);
+    otherMenu->Enable(IDM_RENUMBER, open);
 }
 
 wxString TokenarFrame::TitleFor(const wxString& path)
@@ -603,4 +649,21 @@ void TokenarFrame::OnMenuOpen(wxMenuEvent& event)
 {
     if (event.GetMenu() == fileMenu)
         UpdateMenu();
+    else if (event.GetMenu() == otherMenu)
+        otherMenu->Enable(IDM_RENUMBER, session && session->IsOpen());
+}
+
+void TokenarFrame::OnRenumber(wxCommandEvent&)
+{
+    if (!session || !session->IsOpen())
+        return;
+    RenumberOptions options;
+    if (!AskRenumberOptions(this, options))
+        return;
+    const RenumberOutcome outcome = RenumberOpenedProgram(*session, options);
+    SetStatusText(RenumberMessage(outcome), StatusMessage);
+    UpdateMenu();
+    panel->ShowOpened();
+    panel->ShowDisplay();
+    ShowStatus();
 }

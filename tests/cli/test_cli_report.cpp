@@ -47,13 +47,15 @@ const std::set<std::string> codeNames = {
     "LineNumberRange",  "LinkOverflow",          "NoLineNumber",
     "CutLine",          "KeywordAsLetters",      "NoCodeForChar",
     "KeywordNotAscii",
+    "MissingLine",      "LineInExpression",      "BytesAfterEnd",
+    "LineNumberPastLimit", "RenumberOverlap",
 };
 const std::set<std::string> abortingCodeNames = {"TooManyInvalidUtf8", "TooManyCannotConvUtf8",
                                                  "TooManyInvalidBasicCode"};
 
 const std::vector<Field> documentFields = {
     {"version", [](const json& v) { return v == 1; }},
-    {"command", OneOf({"info", "show", "export"})},
+    {"command", OneOf({"info", "show", "export", "xref"})},
     {"files", isArray},
     {"error", OrNull(isString)},
 };
@@ -66,6 +68,9 @@ const std::vector<Field> fileFields = {
     {"result", OneOf({"complete", "problems", "aborted", "error"})},
     {"error", OrNull(isString)},
     {"problems", isArray},
+    {"after_end", OrNull([](const json& v) {
+         return v.is_object() && v.size() == 2 && v.value("offset", -1) >= 0 && v.value("size", 0) > 0;
+     })},
 };
 const std::vector<Field> problemFields = {
     {"line_number", isInteger}, {"row", isInteger},     {"column", isInteger},
@@ -241,24 +246,24 @@ TEST_F(CliReport, EntriesOfEachResult)
     } cases[] = {
         {"complete", "info", circle, {},
          {{"form", "intermediate"}, {"basic_type", "Ext"}, {"char_type", nullptr}, {"status", 0},
-          {"result", "complete"}, {"error", nullptr}, {"problems", json::array()}}},
+          {"result", "complete"}, {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
         {"problems", "show", circle, {"--basic-type", ""},
          {{"form", "intermediate"}, {"basic_type", ""}, {"char_type", nullptr}, {"status", 1},
-          {"result", "problems"}, {"error", nullptr}, {"problems", {invalidCode}}}},
+          {"result", "problems"}, {"error", nullptr}, {"problems", {invalidCode}}, {"after_end", nullptr}}},
         {"UTF-8 text", "info", "10 PRINT \"\xC3\xA9\"\n", {},
          {{"form", "utf8"}, {"basic_type", ""}, {"char_type", "Latin"}, {"status", 0}, {"result", "complete"},
-          {"error", nullptr}, {"problems", json::array()}}},
+          {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
         {"Ascii text", "info", "10 A=\xE9\n", {},
          {{"form", "ascii"}, {"basic_type", ""}, {"char_type", nullptr}, {"status", 0}, {"result", "complete"},
-          {"error", nullptr}, {"problems", json::array()}}},
+          {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
         {"refused", "show", Bytes({0x01, 'A'}), {},
          {{"form", nullptr}, {"basic_type", nullptr}, {"char_type", nullptr}, {"status", 2}, {"result", "error"},
-          {"error", "File is probably no BASIC data. (" + dir.File("input") + ")"}, {"problems", json::array()}}},
+          {"error", "File is probably no BASIC data. (" + dir.File("input") + ")"}, {"problems", json::array()}, {"after_end", nullptr}}},
         {"a read option that does not fit the file", "info", circle, {"--source", "ascii"},
          {{"form", "intermediate"}, {"basic_type", "Ext"}, {"char_type", nullptr}, {"status", 64},
           {"result", "error"},
           {"error", "--source: the input is BASIC intermediate code; only text input can be read as another form"},
-          {"problems", json::array()}}},
+          {"problems", json::array()}, {"after_end", nullptr}}},
     };
     for (const auto& c : cases) {
         CliResult run;

@@ -116,8 +116,8 @@ TEST_F(ExportTest, WritesTheChosenForm)
          With(0, 1, false), toBinary, "", "Extended",
          Bytes({0xFF, 0x00, 0x0C, 0x26, 0x0B, 0x00, 0x0A, 0xB5, 0x20, 0x22, 0x5C, 0x22, 0x00, 0x00, 0x00}),
          true},
-        {"intermediate code to intermediate code converts nothing", Program({{10, "\x87"}}),
-         With(0, 1, false), toBinary, "", "", "", false},
+        {"intermediate code to intermediate code is the file as it is", Program({{10, "\x87"}}) + "\x39",
+         With(0, 1, false), toBinary, "", "", Program({{10, "\x87"}}) + "\x39", true},
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,11 +125,7 @@ TEST_F(ExportTest, WritesTheChosenForm)
         parser.settings = c.settings;
         std::remove(dir.File("out.dat").c_str());
         EXPECT_EQ(ExportTo(dir.File("out.dat"), OutType(c.form, c.charType, c.basicType)), c.result);
-        // An export that converts nothing writes nothing: no empty file takes the target's place.
-        if (c.form == toBinary && c.output.empty())
-            EXPECT_NE(access(dir.File("out.dat").c_str(), F_OK), 0);
-        else
-            EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
+        EXPECT_EQ(testutil::ReadFile(dir.File("out.dat")), c.output);
         EXPECT_EQ(Display(), complete);
         EXPECT_TRUE(messages.Messages().empty());
 

@@ -92,6 +92,15 @@ TEST(TableCheck, BasicTableFaults)
           b + "line 6: the code FF80 is never listed: the common section's code FF (line 3) matches first",
           b + "line 7: the keyword \"FORMAT\" is never tokenised: the common section's keyword \"FOR\" (line 2) "
               "matches first"}},
+        {"the words of the conversions and the program tools",
+         "[]\n81,GO\n82,REM,comment\n83,',colon comment\n84,ELSE,colon lineref\n85,IF,conditional\n86,DATA,verbatim\n"
+         "8A,END,ends\n8D,READ,assigns\nA5,TO,lineref-after-GO ends-after-GO\nCB,RENUM,lineref-second\n"
+         "CC,FN,function-name\nFFAD,ERLIN,lineexpr\n",
+         {}},
+        {"a word unknown, and a tools' word where text follows", "[]\n81,GOTO,linref\n82,REM,comment lineref\n",
+         {b + "line 2: the attribute \"linref\" of the keyword \"GOTO\" is unknown and ignored",
+          b + "line 3: the attribute \"lineref\" of the keyword \"REM\" has no effect: what follows the keyword is "
+              "text"}},
         {"no common section", "[D]\n80,FOR\n", {b + "there is no common section \"[]\", which every BASIC type searches first"}},
         {"faults of either table", "80,X\n[]\nA\n8G,Y\n",
          {b + "line 1: the entry \"80,X\" comes before the first section header and is ignored",

@@ -13,12 +13,14 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace guitest;
 
@@ -190,6 +192,29 @@ TEST_F(WindowTest, OpeningTheFileMenuRefreshesOnlyItsItems)
     wxMenuEvent fileMenu(wxEVT_MENU_OPEN, 0, bar->GetMenu(0));
     Frame()->ProcessWindowEvent(fileMenu);
     EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_CLOSE));
+}
+
+// A keyword that takes line numbers, read from the table; the dialog's fields are start, step and from.
+TEST_F(WindowTest, RenumberShowsTheRenumberedProgramAsAReloadShowsIt)
+{
+    CloseWindow();
+    appDir.WriteTables("[]\n81,GOTO,lineref\n87,PRINT\n", "[Screen A]\n80,'\xE2\x96\x88'\n");
+    ASSERT_TRUE(StartWindow());
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_RENUMBER));
+    OpenByDialog(files.Write("loop.txt", "10 PRINT\n20 GOTO 10\n"));
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_RENUMBER));
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_RENUMBER), (Answer<wxDialog>([](wxDialog* dialog) {
+                      std::vector<wxSpinCtrl*> fields;
+                      for (wxWindow* child : dialog->GetChildren())
+                          if (auto* field = dynamic_cast<wxSpinCtrl*>(child))
+                              fields.push_back(field);
+                      EXPECT_EQ(fields.size(), 3u);
+                      fields.at(0)->SetValue(100);
+                      fields.at(1)->SetValue(5);
+                      return wxID_OK;
+                  })));
+    EXPECT_NE(Text().Find("100 PRINT\n105 GOTO 100"), wxNOT_FOUND) << Text();
+    EXPECT_TRUE(Messages().empty()) << MessageList();
 }
 
 TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing)
