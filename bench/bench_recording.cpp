@@ -38,9 +38,8 @@ Bytes Program(int lines, unsigned char filler)
         body.insert(body.end(), {'"', 0});
     }
     body.insert(body.end(), {0, 0});
-    Bytes file = {0xFF, static_cast<unsigned char>(body.size() >> 8), static_cast<unsigned char>(body.size())};
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    body.insert(body.begin(), {0xFF, static_cast<unsigned char>(body.size() >> 8), static_cast<unsigned char>(body.size())});
+    return body;
 }
 
 // The samples (16-bit mono, after the 44-byte header) of each program rendered alone.
@@ -132,13 +131,17 @@ int main(int argc, char** argv)
         for (const ContainerEntry& entry : entries)
             clean += entry.problems.empty() ? 1 : 0;
         std::printf("listed %zu files (%zu undamaged, %d placed) in %.2f s\n", entries.size(), clean, Programs, seconds);
+        std::fflush(stdout);
         _exit(clean == Programs ? 0 : 1);
     }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    std::printf("recording: %.1f minutes, 44,100 Hz 16-bit stereo, %.0f MB; peak memory of the listing: %.1f MB\n",
-                minutes, size / 1e6, usage.ru_maxrss / 1024.0);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("recording: %.1f minutes, 44,100 Hz 16-bit stereo, %.0f MB; the listing used %.2f s of CPU time "
+                "and a peak memory of %.1f MB\n",
+                minutes, size / 1e6, cpu, usage.ru_maxrss / 1024.0);
     std::filesystem::remove_all(folder);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -338,12 +338,10 @@ ContainerFile ReadTapeFile(const TapeFile& file)
     const bool tokenised = file.nameBlock && file.NameByte(FileTypeOffset) == BasicFile &&
                            file.NameByte(AsciiFlagOffset) == 0;
     if (tokenised) {
-        read.bytes = {0xFF, static_cast<unsigned char>(payload.size() >> 8),
-                      static_cast<unsigned char>(payload.size() & 0xFF)};
-        read.bytes.insert(read.bytes.end(), payload.begin(), payload.end());
-    } else {
-        read.bytes = std::move(payload);
+        payload.insert(payload.begin(), {0xFF, static_cast<unsigned char>(payload.size() >> 8),
+                                         static_cast<unsigned char>(payload.size() & 0xFF)});
     }
+    read.bytes = std::move(payload);
     read.problems = file.problems;
     return read;
 }

@@ -53,9 +53,9 @@ inline Bytes TokenisedProgram(int lines, unsigned char filler = 'A')
         program.insert(program.end(), {'"', 0});
     }
     program.insert(program.end(), {0, 0});
-    Bytes file = {0xFF, static_cast<unsigned char>(program.size() >> 8), static_cast<unsigned char>(program.size())};
-    file.insert(file.end(), program.begin(), program.end());
-    return file;
+    program.insert(program.begin(),
+                   {0xFF, static_cast<unsigned char>(program.size() >> 8), static_cast<unsigned char>(program.size())});
+    return program;
 }
 
 inline StoredProgram Tokenised(int lines, unsigned char filler = 'A')
