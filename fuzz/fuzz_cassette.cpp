@@ -1,23 +1,16 @@
 // Fuzz target of the `.cas` tape reader and writer: the input is read as a tape image bit by bit, every listed
 // file is read, a program is written into it and the tape is rewritten clean.
 #include "cassette.h"
+#include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
+using fuzzing::Require;
 using Bytes = std::vector<unsigned char>;
-
-void Require(bool holds, const char* promise)
-{
-    if (!holds) {
-        std::fprintf(stderr, "Broken promise: %s\n", promise);
-        std::abort();
-    }
-}
 
 void CheckListing(const Container& tape)
 {

@@ -1,23 +1,16 @@
 // Fuzz target of the recording reader and the demodulator. An input that starts as a RIFF file is read as it
 // is (headers); any other input is read as the samples of a recording whose format its first byte chooses.
+#include "fuzz_support.h"
 #include "recording.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
+using fuzzing::Require;
 using Bytes = std::vector<unsigned char>;
-
-void Require(bool holds, const char* promise)
-{
-    if (!holds) {
-        std::fprintf(stderr, "Broken promise: %s\n", promise);
-        std::abort();
-    }
-}
 
 void Put(Bytes& out, std::uint32_t value, int bytes)
 {

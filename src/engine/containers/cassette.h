@@ -98,8 +98,7 @@ public:
     ContainerResult<ContainerFile> Read(const std::string& reference) const override;
     bool IsValidName(const std::string& name) const override;
     std::string NameRule() const override;
-    // The `.cas` image with the program added at the end, or put where the first file of that name was. The
-    // rest of the image is kept bit for bit.
+    // The tape with the program added at the end, or put where the first file of that name was (see Render).
     ContainerResult<std::vector<unsigned char>> Write(const std::string& name, const StoredProgram& program,
                                                       bool replace) const override;
 
@@ -108,15 +107,12 @@ public:
     void AddProblem(ContainerProblem problem) { problems_.push_back(std::move(problem)); }
 
 protected:
-    // The file list of the tape after storing `program` as `name`, or why it cannot be stored; `stored` is
-    // set to the new file's place, `replacing` to whether it takes the place of a file of that name.
-    ContainerResult<std::vector<TapeFile>> FilesAfterWrite(const std::string& name, const StoredProgram& program,
-                                                           bool replace, std::size_t& stored,
-                                                           bool& replacing) const;
-    // Why `written` is not this tape with `files` (as FilesAfterWrite made them) and `name` holding the file
-    // `files[stored]`; empty when it is.
-    static std::string CheckWritten(const Cassette& written, const std::vector<TapeFile>& files,
-                                    const std::string& name, std::size_t stored);
+    // The bytes of this tape with `files` on it, `files[stored]` new (in place of the file of that index when
+    // `replacing`). A `.cas` image keeps the rest of its bits as they are.
+    virtual std::vector<unsigned char> Render(const std::vector<TapeFile>& files, std::size_t stored,
+                                              bool replacing) const;
+    // The tape that rendered bytes read back as, or why they do not read.
+    virtual ContainerResult<std::unique_ptr<Cassette>> Reread(const std::vector<unsigned char>& bytes) const;
 
 private:
     std::optional<std::size_t> FindFile(const std::string& reference) const;

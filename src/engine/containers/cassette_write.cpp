@@ -162,62 +162,59 @@ std::string Cassette::NameRule() const
              "signs other than \\ , and #.");
 }
 
-ContainerResult<std::vector<TapeFile>> Cassette::FilesAfterWrite(const std::string& name,
-                                                                 const StoredProgram& program, bool replace,
-                                                                 std::size_t& stored, bool& replacing) const
+ContainerResult<std::vector<unsigned char>> Cassette::Write(const std::string& name, const StoredProgram& program,
+                                                            bool replace) const
 {
+    using Result = ContainerResult<std::vector<unsigned char>>;
     auto made = TapeFileOfProgram(name, program);
     if (!made)
-        return ContainerResult<std::vector<TapeFile>>::Failure(made.error);
-    std::vector<TapeFile> files = files_;
-    const auto same = std::find_if(entries_.begin(), entries_.end(),
-                                   [&](const ContainerEntry& entry) { return disklayout::UpperCase(entry.name) == disklayout::UpperCase(name); });
-    replacing = same != entries_.end();
+        return Result::Failure(made.error);
+    const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const ContainerEntry& entry) {
+        return disklayout::UpperCase(entry.name) == disklayout::UpperCase(name);
+    });
+    const bool replacing = same != entries_.end();
     if (replacing && !replace)
-        return ContainerResult<std::vector<TapeFile>>::Failure(
-            FillIn(_("There is already a file named %s on the tape."), {name}));
-    stored = replacing ? static_cast<std::size_t>(same - entries_.begin()) : files.size();
+        return Result::Failure(FillIn(_("There is already a file named %s on the tape."), {name}));
+    std::vector<TapeFile> files = files_;
+    const std::size_t stored = replacing ? static_cast<std::size_t>(same - entries_.begin()) : files.size();
     if (replacing)
         files[stored] = std::move(*made.value);
     else
         files.push_back(std::move(*made.value));
-    return {files, {}};
+
+    std::vector<unsigned char> bytes = Render(files, stored, replacing);
+    const auto written = Reread(bytes);
+    if (!written)
+        return Result::Failure(written.error);
+    const auto read = (*written.value)->Read(name);
+    if ((*written.value)->Files().size() != files.size() || !read ||
+        read.value->bytes != ReadTapeFile(files[stored]).bytes)
+        return Result::Failure(
+            FillIn(_("The tape written with %s did not read back as written; nothing was written."), {name}));
+    return {std::move(bytes), {}};
 }
 
-std::string Cassette::CheckWritten(const Cassette& written, const std::vector<TapeFile>& files,
-                                   const std::string& name, std::size_t stored)
+std::vector<unsigned char> Cassette::Render(const std::vector<TapeFile>& files, std::size_t stored,
+                                            bool replacing) const
 {
-    const auto read = written.Read(name);
-    if (written.Files().size() != files.size() || !read || read.value->bytes != ReadTapeFile(files[stored]).bytes)
-        return FillIn(_("The tape written with %s did not read back as written; nothing was written."), {name});
-    return {};
-}
-
-ContainerResult<std::vector<unsigned char>> Cassette::Write(const std::string& name, const StoredProgram& program,
-                                                            bool replace) const
-{
-    std::size_t stored = 0;
-    bool replacing = false;
-    const auto files = FilesAfterWrite(name, program, replace, stored, replacing);
-    if (!files)
-        return ContainerResult<std::vector<unsigned char>>::Failure(files.error);
     TapeBits out;
     BitsSink sink(out);
     if (replacing) {
         out.AppendRange(bits_, 0, files_[stored].startBit);
-        EncodeTapeFile((*files.value)[stored], sink);
+        EncodeTapeFile(files[stored], sink);
         out.AppendRange(bits_, files_[stored].endBit, bits_.Count());
     } else {
         out.AppendRange(bits_, 0, bits_.Count());
         while (out.Count() % 8 != 0)
             out.Append(false);
-        EncodeTapeFile((*files.value)[stored], sink);
+        EncodeTapeFile(files[stored], sink);
     }
-    std::vector<unsigned char> bytes = out.Packed();
-    const std::string error = CheckWritten(Cassette(TapeBits(bytes)), *files.value, name, stored);
-    if (!error.empty())
-        return ContainerResult<std::vector<unsigned char>>::Failure(error);
-    return {std::move(bytes), {}};
+    return out.Packed();
+}
+
+ContainerResult<std::unique_ptr<Cassette>> Cassette::Reread(const std::vector<unsigned char>& bytes) const
+{
+    return {OpenCassette(bytes), {}};
 }
 
 ContainerResult<std::vector<unsigned char>> MakeBlankCassette(const BlankOptions&)

@@ -19,11 +19,12 @@ constexpr double MaxLeaderRatio = 2.6;
 constexpr int LeaderAlternations = 16;
 // A cycle this much longer than a long one interrupts the signal (a pause, hum, the Dragon's stretched cycle).
 constexpr double BreakFactor = 2.2;
-// The filter that takes mains hum and a drifting zero line out, and how fast the hysteresis follows the level.
+// The filter that takes mains hum and a drifting zero line out, how fast the hysteresis follows the level,
+// and the least hysteresis (about -44 dB of full scale), under which hiss in the pauses makes no cycles.
 constexpr double HighPassHz = 250.0;
 constexpr double EnvelopeSeconds = 0.02;
 constexpr double HysteresisShare = 0.1;
-constexpr double MinimumHysteresis = 0.002;
+constexpr double MinimumHysteresis = 0.006;
 
 }  // namespace
 

@@ -110,39 +110,55 @@ ContainerResult<WaveLayout> ReadLayout(const ReadAt& read, std::uint64_t fileSiz
     return ContainerResult<WaveLayout>::Failure(_("The recording holds no samples (no data chunk)."));
 }
 
-// One sample of `bits` bits at `at` as a value from -1 to 1.
-float SampleAt(const unsigned char* at, int bits)
+// One sample of `Bits` bits at `at` as a value from -1 to 1.
+template <int Bits>
+float SampleAt(const unsigned char* at)
 {
-    switch (bits) {
-    case 8: return (static_cast<int>(at[0]) - 128) / 128.0f;
-    case 16: return static_cast<std::int16_t>(Little16(at)) / 32768.0f;
-    case 24: return static_cast<std::int32_t>((at[0] << 8 | at[1] << 16 | static_cast<std::uint32_t>(at[2]) << 24)) /
-                    2147483648.0f;
-    default: return static_cast<std::int32_t>(Little32(at)) / 2147483648.0f;
+    if constexpr (Bits == 8)
+        return (static_cast<int>(at[0]) - 128) / 128.0f;
+    else if constexpr (Bits == 16)
+        return static_cast<std::int16_t>(Little16(at)) / 32768.0f;
+    else if constexpr (Bits == 24)
+        return static_cast<std::int32_t>(at[0] << 8 | at[1] << 16 | static_cast<std::uint32_t>(at[2]) << 24) /
+               2147483648.0f;
+    else
+        return static_cast<std::int32_t>(Little32(at)) / 2147483648.0f;
+}
+
+// The frames of a piece as mono samples, the channels mixed.
+template <int Bits>
+void MixFrames(const unsigned char* frames, std::size_t count, int channels, float* mono)
+{
+    constexpr int sampleBytes = Bits / 8;
+    const float share = 1.0f / channels;
+    for (std::size_t f = 0; f < count; ++f, frames += sampleBytes * channels) {
+        float sum = SampleAt<Bits>(frames);
+        for (int c = 1; c < channels; ++c)
+            sum += SampleAt<Bits>(frames + c * sampleBytes);
+        mono[f] = sum * share;
     }
 }
 
 // Streams the samples through the demodulator, a piece at a time, the channels mixed.
 void Demodulate(const ReadAt& read, const WaveLayout& layout, Demodulator& demodulator)
 {
-    const int sampleBytes = layout.format.bitsPerSample / 8;
-    const std::size_t frameBytes = static_cast<std::size_t>(sampleBytes) * layout.format.channels;
+    const int bits = layout.format.bitsPerSample;
+    const int channels = layout.format.channels;
+    const std::size_t frameBytes = static_cast<std::size_t>(bits / 8) * channels;
     const std::size_t pieceBytes = ReadPiece / frameBytes * frameBytes;
     std::vector<unsigned char> piece(pieceBytes);
     std::vector<float> mono(pieceBytes / frameBytes);
-    const float share = 1.0f / layout.format.channels;
     for (std::uint64_t done = 0; done + frameBytes <= layout.dataSize;) {
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, layout.dataSize - done));
         const std::size_t got = read(layout.dataOffset + done, piece.data(), wanted) / frameBytes * frameBytes;
         if (got == 0)
             break;
         const std::size_t frames = got / frameBytes;
-        for (std::size_t f = 0; f < frames; ++f) {
-            const unsigned char* frame = piece.data() + f * frameBytes;
-            float sum = 0;
-            for (int c = 0; c < layout.format.channels; ++c)
-                sum += SampleAt(frame + c * sampleBytes, layout.format.bitsPerSample);
-            mono[f] = sum * share;
+        switch (bits) {
+        case 8: MixFrames<8>(piece.data(), frames, channels, mono.data()); break;
+        case 16: MixFrames<16>(piece.data(), frames, channels, mono.data()); break;
+        case 24: MixFrames<24>(piece.data(), frames, channels, mono.data()); break;
+        default: MixFrames<32>(piece.data(), frames, channels, mono.data()); break;
         }
         demodulator.Feed(mono.data(), frames);
         done += got;
@@ -155,11 +171,11 @@ std::size_t GoodBlocks(const std::vector<TapeBlock>& blocks)
         std::count_if(blocks.begin(), blocks.end(), [](const TapeBlock& block) { return block.checksumGood; }));
 }
 
-ContainerResult<std::unique_ptr<Container>> OpenWith(const ReadAt& read, std::uint64_t fileSize)
+ContainerResult<std::unique_ptr<Recording>> OpenWith(const ReadAt& read, std::uint64_t fileSize)
 {
     const auto layout = ReadLayout(read, fileSize);
     if (!layout)
-        return ContainerResult<std::unique_ptr<Container>>::Failure(layout.error);
+        return ContainerResult<std::unique_ptr<Recording>>::Failure(layout.error);
     Demodulator demodulator(layout.value->format.sampleRate);
     Demodulate(read, *layout.value, demodulator);
     // The polarity that gives more good blocks is the one the tape was written in; rising crossings on a tie.
@@ -170,7 +186,28 @@ ContainerResult<std::unique_ptr<Container>> OpenWith(const ReadAt& read, std::ui
     if (layout.value->cutShort)
         recording->AddProblem({"RecordingCutShort",
                                _("The recording is cut short: its samples end before the length its header gives.")});
-    return {std::unique_ptr<Container>(std::move(recording)), {}};
+    return {std::move(recording), {}};
+}
+
+ContainerResult<std::unique_ptr<Recording>> RecordingOfBytes(const std::vector<unsigned char>& bytes)
+{
+    const ReadAt read = [&bytes](std::uint64_t offset, unsigned char* into, std::size_t size) -> std::size_t {
+        if (offset >= bytes.size())
+            return 0;
+        const std::size_t count = std::min<std::uint64_t>(size, bytes.size() - offset);
+        std::memcpy(into, bytes.data() + offset, count);
+        return count;
+    };
+    return OpenWith(read, bytes.size());
+}
+
+// A recording opened as the more general kind of object `To`.
+template <typename To>
+ContainerResult<std::unique_ptr<To>> Widened(ContainerResult<std::unique_ptr<Recording>> opened)
+{
+    if (!opened)
+        return ContainerResult<std::unique_ptr<To>>::Failure(opened.error);
+    return {std::unique_ptr<To>(std::move(*opened.value)), {}};
 }
 
 // Renders bytes as one sine cycle per bit, starting at a rising zero crossing, and pauses as silence.
@@ -281,35 +318,21 @@ std::vector<unsigned char> RenderRecording(const std::vector<TapeFile>& files, c
     return sink.TakeWave();
 }
 
-ContainerResult<std::vector<unsigned char>> Recording::Write(const std::string& name, const StoredProgram& program,
-                                                             bool replace) const
+std::vector<unsigned char> Recording::Render(const std::vector<TapeFile>& files, std::size_t, bool) const
 {
-    std::size_t stored = 0;
-    bool replacing = false;
-    const auto files = FilesAfterWrite(name, program, replace, stored, replacing);
-    if (!files)
-        return ContainerResult<std::vector<unsigned char>>::Failure(files.error);
     WaveFormat mono = format_;
     mono.channels = 1;
-    std::vector<unsigned char> wave = RenderRecording(*files.value, mono);
-    const auto reread = OpenRecording(wave);
-    const auto* written = reread ? dynamic_cast<const Cassette*>(reread.value->get()) : nullptr;
-    const std::string error = written ? CheckWritten(*written, *files.value, name, stored) : reread.error;
-    if (!error.empty())
-        return ContainerResult<std::vector<unsigned char>>::Failure(error);
-    return {std::move(wave), {}};
+    return RenderRecording(files, mono);
+}
+
+ContainerResult<std::unique_ptr<Cassette>> Recording::Reread(const std::vector<unsigned char>& bytes) const
+{
+    return Widened<Cassette>(RecordingOfBytes(bytes));
 }
 
 ContainerResult<std::unique_ptr<Container>> OpenRecording(const std::vector<unsigned char>& bytes)
 {
-    const ReadAt read = [&bytes](std::uint64_t offset, unsigned char* into, std::size_t size) -> std::size_t {
-        if (offset >= bytes.size())
-            return 0;
-        const std::size_t count = std::min<std::uint64_t>(size, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, count);
-        return count;
-    };
-    return OpenWith(read, bytes.size());
+    return Widened<Container>(RecordingOfBytes(bytes));
 }
 
 ContainerResult<std::unique_ptr<Container>> OpenRecordingFile(const std::string& path)
@@ -326,7 +349,7 @@ ContainerResult<std::unique_ptr<Container>> OpenRecordingFile(const std::string&
         file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
         return static_cast<std::size_t>(file.gcount());
     };
-    auto opened = OpenWith(read, size);
+    auto opened = Widened<Container>(OpenWith(read, size));
     if (!opened)
         opened.error = FillIn(_("%s: %s"), {path, opened.error});
     return opened;

@@ -31,9 +31,12 @@ public:
     Recording(TapeBits bits, WaveFormat format);
 
     ContainerKind Kind() const override { return ContainerKind::Recording; }
-    ContainerResult<std::vector<unsigned char>> Write(const std::string& name, const StoredProgram& program,
-                                                      bool replace) const override;
     const WaveFormat& Format() const { return format_; }
+
+protected:
+    std::vector<unsigned char> Render(const std::vector<TapeFile>& files, std::size_t stored,
+                                      bool replacing) const override;
+    ContainerResult<std::unique_ptr<Cassette>> Reread(const std::vector<unsigned char>& bytes) const override;
 
 private:
     WaveFormat format_;
