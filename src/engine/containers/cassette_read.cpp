@@ -409,13 +409,15 @@ std::unique_ptr<Container> RecogniseCassette(const std::vector<unsigned char>& b
     const std::size_t minimumLeader = 16;
     if (bytes.size() >= 3 && bytes[0] == 0xFF && (bytes[1] << 8 | bytes[2]) == static_cast<int>(bytes.size() - 3))
         return nullptr;
-    const TapeBits bits(bytes);
-    for (const TapeBlock& block : FindTapeBlocks(bits)) {
-        const std::size_t leader = LeaderStart(bits, block.startBit);
+    // Only the start is searched, so that a large file of another kind is turned down quickly.
+    const std::size_t searched = std::min(bytes.size(), searchedBytes + minimumLeader + MaxBlockData + 6);
+    const TapeBits start(std::vector<unsigned char>(bytes.begin(), bytes.begin() + searched));
+    for (const TapeBlock& block : FindTapeBlocks(start)) {
+        const std::size_t leader = LeaderStart(start, block.startBit);
         if (leader >= searchedBytes * 8)
             break;
         if (block.checksumGood && block.startBit - leader >= minimumLeader * 8)
-            return std::make_unique<Cassette>(bits);
+            return std::make_unique<Cassette>(TapeBits(bytes));
     }
     return nullptr;
 }
