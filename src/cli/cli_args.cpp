@@ -82,6 +82,12 @@ std::string CheckSourceForm(const std::string& value)
     return FillIn(_("takes ascii, utf8 or utf8:NAME, not '%s'"), {value});
 }
 
+// An empty value would name no file, no folder and no number.
+std::string CheckNotEmpty(const std::string& value)
+{
+    return value.empty() ? _("takes a value that is not empty") : std::string();
+}
+
 // The read options of one command, remembered so that their occurrences can be put back in order.
 class ReadOptions {
 public:
@@ -334,7 +340,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     std::string dataDir;
     CLI::Option* data = app.add_option("--data", dataDir, _("Folder of basic_code.dat and char_code.dat "
                                                             "(default: the folder data beside the program)"))
-                            ->type_name("DIR");
+                            ->type_name("DIR")
+                            ->check(CLI::Validator(CheckNotEmpty, ""));
 
     AddCommand(app, "types", _("List the BASIC types and character types of the tables"));
     CLI::App* info = AddCommand(app, "info", _("Describe the form of FILE as detected"));
@@ -353,7 +360,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
     exportCommand->add_option("-o", request.output, _("The output file, a folder, or - for standard output"))
         ->required()
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(CLI::Validator(CheckNotEmpty, ""));
     const ReadOptions exportReading(*exportCommand, false);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
@@ -372,6 +380,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
     format->add_option("--tracks", request.tracks, _("The number of tracks (default: 35)"))
         ->type_name("35|40|80")
+        ->check(CLI::Validator(CheckNotEmpty, ""))
         ->check(CLI::IsMember({35, 40, 80}).description(""));
     format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
 

@@ -54,12 +54,19 @@ void ShowDiskError(enumPsErrCode code, const std::string& image, const std::stri
     ShowError(psLocDiskImage, code, image + ": " + reason);
 }
 
+// Shows why the image could not be written or locked for an update; false.
+bool ShowImageWriteFailure(const std::string& image, enumPsErrCode why)
+{
+    ShowError(psLocDiskImage, why, image);
+    return false;
+}
+
 // The image file read and opened; nothing after showing why it cannot be.
 std::optional<DiskImage> ReadImage(const std::string& image)
 {
     std::string bytes;
-    if (ReadWholeFile(image, bytes) != psErrUnknown) {
-        ShowDiskError(psErrCannotOpen, image, _("cannot be read"));
+    if (const enumPsErrCode readError = ReadWholeFile(image, bytes); readError != psErrUnknown) {
+        ShowError(psLocDiskImage, readError, image);
         return std::nullopt;
     }
     DiskResult<DiskImage> opened = DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end()));
@@ -182,21 +189,25 @@ bool WritesIntoInputImage(const DiskPath& target, const std::vector<std::string>
 
 bool WriteIntoDiskImage(const DiskPath& target, const std::string& bytes, bool asciiText, bool replace)
 {
-    const std::optional<DiskImage> image = ReadImage(target.image);
-    if (!image)
-        return false;
-    const DiskResult<std::vector<unsigned char>> written =
-        image->WriteFile(target.name, std::vector<unsigned char>(bytes.begin(), bytes.end()),
-                         DiskFileType::BasicProgram, asciiText, replace);
-    if (!written) {
-        ShowDiskError(psErrCannotWrite, target.image, written.error);
-        return false;
-    }
-    if (!WriteWholeFile(target.image, std::string(written.value->begin(), written.value->end()))) {
-        ShowDiskError(psErrCannotWrite, target.image, _("the image could not be written"));
-        return false;
-    }
-    return true;
+    bool done = false;
+    const enumPsErrCode locked = UpdateFileExclusively(target.image, [&] {
+        const std::optional<DiskImage> image = ReadImage(target.image);
+        if (!image)
+            return;
+        const DiskResult<std::vector<unsigned char>> written =
+            image->WriteFile(target.name, std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                             DiskFileType::BasicProgram, asciiText, replace);
+        if (!written) {
+            ShowDiskError(psErrCannotWrite, target.image, written.error);
+            return;
+        }
+        enumPsErrCode why = psErrUnknown;
+        if (!WriteWholeFile(target.image, std::string(written.value->begin(), written.value->end()), &why))
+            ShowImageWriteFailure(target.image, why);
+        else
+            done = true;
+    });
+    return locked == psErrUnknown ? done : ShowImageWriteFailure(target.image, locked);
 }
 
 CliStatus ListDiskImage(Session& session, const std::string& imagePath)
@@ -240,8 +251,12 @@ CliStatus FormatDiskImage(const CliRequest& request)
         ShowDiskError(psErrCannotWrite, path, blank.error);
         return cliRefused;
     }
-    if (!WriteWholeFile(path, std::string(blank.value->begin(), blank.value->end()))) {
-        ShowDiskError(psErrCannotWrite, path, _("the image could not be written"));
+    // A run that writes into the image meanwhile has its file formatted away, but never half of its write.
+    enumPsErrCode why = psErrUnknown;
+    const enumPsErrCode locked = UpdateFileExclusively(
+        path, [&] { WriteWholeFile(path, std::string(blank.value->begin(), blank.value->end()), &why); });
+    if (locked != psErrUnknown || why != psErrUnknown) {
+        ShowImageWriteFailure(path, locked != psErrUnknown ? locked : why);
         return cliRefused;
     }
     return cliDone;

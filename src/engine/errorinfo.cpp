@@ -70,6 +70,11 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrNotEnoughMemory: return _("Not enough memory.");
     case psErrTableFolder: return _("The code tables are read from the chosen folder.");
     case psErrOutputOfAnotherInput: return _("Another input of this run has been written to this file.");
+    case psErrDiskFull: return _("No space left on the disk.");
+    case psErrFolderNotFound: return _("The folder does not exist.");
+    case psErrReadOnlyFileSystem: return _("The file system is read-only.");
+    case psErrDanglingLink: return _("The symbolic link points to no file.");
+    case psErrFileBusy: return _("Another program is changing the file; try again later.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

@@ -31,6 +31,11 @@ enum enumPsErrCode : int {
     psErrNotEnoughMemory = 17,
     psErrTableFolder = 18,          // second line of a table error when the table folder was chosen
     psErrOutputOfAnotherInput = 19, // a batch would replace the output of one of its earlier inputs
+    psErrDiskFull = 20,             // no space left on the device, or the disk quota is used up
+    psErrFolderNotFound = 21,       // the folder an output is to be written into does not exist
+    psErrReadOnlyFileSystem = 22,
+    psErrDanglingLink = 23,         // an output named by a symbolic link that points to no file
+    psErrFileBusy = 24,             // another run is updating the file
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.
