@@ -29,4 +29,4 @@ print(f"{sys.argv[2]:<24} unsynced {before * 1000:8.2f} ms  synced {now * 1000:8
 PY
 }
 compare batch-100 "$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
-compare into-image "$cli export $first --to bin -o $work/image.dsk,P.BAS --replace"
+compare into-image "$cli export $first --to ascii -o $work/image.dsk,P.BAS --replace"

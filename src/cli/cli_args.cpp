@@ -2,6 +2,7 @@
 // the checks of option values that need no code table.
 #include "cli_args.h"
 
+#include "cli_commands.h"
 #include "cli_text.h"
 #include "parse.h"
 #include "translate.h"
@@ -328,7 +329,7 @@ bool AsksOnlyForVersion(int argc, char** argv)
 
 void PrintUsageError(std::ostream& out, const std::string& message)
 {
-    out << "tokenar-cli: " << message << "\n" << ShortUsage();
+    out << "tokenar-cli: " << ForStream(out, message) << "\n" << ShortUsage();
 }
 
 bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& status)

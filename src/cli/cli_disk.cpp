@@ -77,10 +77,18 @@ std::optional<DiskImage> ReadImage(const std::string& image)
     return std::move(*opened.value);
 }
 
+// Whether `path` is a file named as a disk image that opens as one.
+bool IsDiskImageFile(const std::string& path)
+{
+    std::string bytes;
+    return EndsWithDsk(path) && ReadWholeFile(path, bytes) == psErrUnknown &&
+           static_cast<bool>(DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end())));
+}
+
 void WarnOfDamage(const std::string& where, const std::vector<std::string>& problems)
 {
     for (const std::string& problem : problems)
-        std::cerr << _("Warning") + ": " + where + ": " + problem + "\n";
+        std::cerr << _("Warning") + ": " + ForStream(std::cerr, where + ": " + problem) + "\n";
 }
 
 }  // namespace
@@ -104,6 +112,13 @@ std::string HoldingFile(const std::string& path)
 bool OpenInputPath(Session& session, const std::string& path)
 {
     const std::optional<DiskPath> disk = AsDiskPath(path);
+    if (!disk && IsDiskImageFile(path)) {
+        ShowError(psLocDiskImage, psErrNoBasicData,
+                  FillIn(_("%s is a disk image: name a program in it as %s,NAME.BAS, or list its files with "
+                           "tokenar-cli ls %s"),
+                         {path, path, path}));
+        return false;
+    }
     if (!disk)
         return session.Open(path);
     const std::optional<DiskImage> image = ReadImage(disk->image);
@@ -221,7 +236,7 @@ CliStatus ListDiskImage(Session& session, const std::string& imagePath)
     ErrorWatch quiet;
     quiet.SetEcho(false);
     for (const DiskDirEntry& entry : image->Directory()) {
-        std::cout << entry.FullName() << "\t" << entry.type << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
+        std::cout << ForStream(std::cout, entry.FullName()) << "\t" << entry.type << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
                   << entry.size;
         if (entry.type == static_cast<int>(DiskFileType::BasicProgram)) {
             const std::string path = JoinDiskPath(imagePath, entry.FullName());

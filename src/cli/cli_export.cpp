@@ -238,6 +238,8 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
                   charType, toStandardOutput, intoFolder, intoImage, report, WrittenOutputs()};
 
     const bool batch = inputs.files.size() > 1 || inputs.fromImage;
+    // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
+    std::set<std::string> usageShown;
     CliStatus worst = inputs.status;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
@@ -248,7 +250,10 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
             status = entry.Done(ExportOne(job, file));
         } catch (const UsageError& error) {
             status = cliUsage;
-            ReportUsageError(report, error.what());
+            if (report || usageShown.insert(error.what()).second)
+                ReportUsageError(report, error.what());
+            else
+                std::cerr << "tokenar-cli: " + ForStream(std::cerr, error.what()) + "\n";
         }
         worst = WorseStatus(worst, status);
     }

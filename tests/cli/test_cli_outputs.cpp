@@ -337,4 +337,61 @@ TEST_F(CliOutputs, AnUnprivilegedUserIsRefusedWhatTheFilesForbid)
     EXPECT_EQ(Temporaries(dir.File("shared")), std::vector<std::string>());
 }
 
+// A disk image given where a program is expected says how to name a program in it; a batch of an image's
+// programs to a form they cannot take shows the usage once.
+TEST_F(CliOutputs, AnImageWhereAProgramIsExpectedIsExplained)
+{
+    const std::string input = Input();
+    const std::string image = dir.Write("x.dsk", BlankImage());
+    for (const char* name : {"A.BAS", "B.BAS", "C.BAS"})
+        ASSERT_EQ(Run({"export", input, "--to", "bin", "-o", image + "," + name}).status, 0);
+
+    const CliResult shown = Run({"show", image});
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_EQ(shown.err, "Error: File is probably no BASIC data. (" + image + " is a disk image: name a program in it as " +
+                             image + ",NAME.BAS, or list its files with tokenar-cli ls " + image + ")\n");
+
+    dir.Write("out/.keep", "");
+    const CliResult batch = Run({"export", image, "--to", "bin", "-o", dir.File("out")});
+    EXPECT_EQ(batch.status, 64);
+    const std::string refusal = "tokenar-cli: --to bin: the input is BASIC intermediate code already; export it as ascii or utf8\n";
+    size_t refusals = 0;
+    for (size_t at = batch.err.find(refusal); at != std::string::npos; at = batch.err.find(refusal, at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 3u) << batch.err;
+    EXPECT_EQ(batch.err.find("Usage:"), batch.err.rfind("Usage:")) << batch.err;
+    EXPECT_NE(batch.err.find("Usage:"), std::string::npos) << batch.err;
+}
+
+// Bytes of a file name, a disk's directory or an argument reach a terminal with their control codes shown as
+// placeholders.
+TEST_F(CliOutputs, ControlCodesOfNamesAndArgumentsNeverReachATerminal)
+{
+    const std::string input = Input();
+    std::string blank = BlankImage();
+    const std::string image = dir.Write("x.dsk", blank);
+    ASSERT_EQ(Run({"export", input, "--to", "bin", "-o", image + ",AB.BAS"}).status, 0);
+    // The second character of the first directory entry (track 17, sector 3) becomes ESC.
+    std::string withEscape = ReadFile(image);
+    withEscape[(17 * 18 + 2) * 256 + 1] = '\x1B';
+    dir.Write("x.dsk", withEscape);
+    const std::string named = dir.Write("\x1B]0;title\x07.bas", listing);
+    RunOptions onTerminal;
+    onTerminal.terminal = true;
+    const struct {
+        std::vector<std::string> args;
+        std::string placeholder;
+    } cases[] = {
+        {{"ls", image}, "A\xE2\x90\x9B"},
+        {{"check", named}, "\xE2\x90\x9B]0;title\xE2\x90\x87.bas"},
+        {{"export", input, "--to", "\x1B[2J", "-o", dir.File("y.bas")}, "\xE2\x90\x9B[2J"},
+        {{"export", input, "--to", "bin", "-o", "\x1B[2J/y.bas"}, "\xE2\x90\x9B[2J/y.bas"},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = Run(c.args, onTerminal);
+        EXPECT_NE(result.out.find(c.placeholder), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\x1B'), std::string::npos) << result.out;
+    }
+}
+
 }  // namespace
