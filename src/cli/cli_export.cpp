@@ -240,6 +240,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
     const bool batch = inputs.files.size() > 1 || inputs.fromImage;
     // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
     std::set<std::string> usageShown;
+    GroupedFolderSyncs folderSyncs;
     CliStatus worst = inputs.status;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
@@ -256,6 +257,10 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
                 std::cerr << "tokenar-cli: " + ForStream(std::cerr, error.what()) + "\n";
         }
         worst = WorseStatus(worst, status);
+    }
+    if (const std::optional<std::string> unsynced = folderSyncs.SyncNow()) {
+        ShowError(psLocWriteFailed, psErrCannotWrite, *unsynced);
+        worst = WorseStatus(worst, cliRefused);
     }
     return worst;
 }

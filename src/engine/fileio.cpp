@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <set>
 #include <thread>
 
 namespace {
@@ -187,10 +188,22 @@ private:
 };
 
 // Makes sure the folder's entries (a rename into it) reach the disk.
-bool SyncFolder(const std::string& folder)
+bool SyncFolderNow(const std::string& folder)
 {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.Get() >= 0 && ::fsync(fd.Get()) == 0;
+}
+
+// The folders whose sync a GroupedFolderSyncs has taken over; nothing while none lives.
+std::optional<std::set<std::string>> groupedFolders;
+
+// Syncs the folder now, or leaves it to the grouped syncs of a batch.
+bool SyncFolder(const std::string& folder)
+{
+    if (!groupedFolders)
+        return SyncFolderNow(folder);
+    groupedFolders->insert(folder);
+    return true;
 }
 
 // Writes the complete `bytes` into the existing regular file `target`, which keeps its identity: its inode,
@@ -372,6 +385,28 @@ bool WriteAndClose(int fd, const std::string& bytes)
 {
     FileDescriptor target(fd);
     return WriteAll(target.Get(), bytes) && target.Close();
+}
+
+GroupedFolderSyncs::GroupedFolderSyncs()
+{
+    groupedFolders.emplace();
+}
+
+GroupedFolderSyncs::~GroupedFolderSyncs()
+{
+    SyncNow();
+    groupedFolders.reset();
+}
+
+std::optional<std::string> GroupedFolderSyncs::SyncNow()
+{
+    std::optional<std::string> failed;
+    for (const std::string& folder : *groupedFolders) {
+        if (!SyncFolderNow(folder) && !failed)
+            failed = folder;
+    }
+    groupedFolders->clear();
+    return failed;
 }
 
 enumPsErrCode WriteRefusalOf(const std::string& path)

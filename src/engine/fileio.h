@@ -4,6 +4,7 @@
 #include "errorinfo.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The largest file that is read whole: far above any program or code table, far below what would strain the
@@ -28,6 +29,20 @@ enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
 // limit fails the write instead of ending the process. False when the file could not be written completely;
 // `why`, when given, then receives the reason.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why = nullptr);
+
+// While one lives (one at a time), WriteWholeFile leaves the sync of the folder a replacement renames into to it: a batch of
+// outputs in one folder syncs the folder once, at the end, instead of after each file. Each file's own bytes
+// are still synced before its rename, so a crash leaves every output old or new, never empty.
+class GroupedFolderSyncs {
+public:
+    GroupedFolderSyncs();
+    ~GroupedFolderSyncs();
+    GroupedFolderSyncs(const GroupedFolderSyncs&) = delete;
+    GroupedFolderSyncs& operator=(const GroupedFolderSyncs&) = delete;
+
+    // Syncs the folders written into so far; the first that could not be synced, or nothing.
+    std::optional<std::string> SyncNow();
+};
 
 // Why WriteWholeFile would refuse `path` before writing a byte (psErrUnknown when it would not): a folder, a
 // symbolic link that points nowhere, a file the user may not change, a missing folder or one the user may not

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Peak memory (maximum resident set, GNU time's %M) and wall time of tokenar-cli on inputs near the 16 MB limit
+# that the size of a single input drives: check of one 16 MB line of RESTORE tokens, show and export to UTF-8
+# text of a 15 MB listing, and a JSON-reported batch of 40 inputs of 10,000 problems each. Each figure is set
+# against the bound 8 MB + 12 bytes per byte of the largest input, and 10 s.
+# Usage: bench/memory.sh [BUILD_DIR] (default: build). Needs the outside corpus, as bench/cli.sh does.
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+
+# A tokenised program whose one line holds 16 MB less a few bytes of RESTORE tokens (0x8F).
+python3 - "$work/restore.bin" <<'PY'
+import sys
+size = 16 * 1024 * 1024 - 16
+with open(sys.argv[1], "wb") as out:
+    out.write(bytes([0xFF, 0xFF, 0xFF, 0x26, 0x01, 0x00, 0x0A]) + b"\x8F" * size + bytes([0, 0, 0]))
+PY
+# A 15 MB listing of ordinary lines from the batch's programs.
+"$cli" export "$work"/batch/p1.bas --to ascii -o "$work/one.txt" >/dev/null 2>&1 || true
+: >"$work/big.txt"
+while [ "$(stat -c %s "$work/big.txt")" -lt $((15 * 1024 * 1024)) ]; do cat "$work/one.txt" >>"$work/big.txt"; done
+# 40 listings of 10,000 lines that each hold a character that Ascii text cannot take in UTF-8 text.
+mkdir -p "$work/flood" "$work/floodout"
+python3 - "$work/flood" <<'PY'
+import sys
+text = "".join(f"{n} PRINT \"\u4e00\"\n" for n in range(1, 10001))
+for i in range(40):
+    open(f"{sys.argv[1]}/f{i}.txt", "w", encoding="utf-8").write(text)
+PY
+
+measure() {
+    local name="$1" input="$2"; shift 2
+    local line
+    line="$({ /usr/bin/time -f '%M %e' "$@" 2>&1 >/dev/null || true; } | tail -n 1)"
+    python3 - "$name" "$(stat -c %s "$input")" $line <<'PY'
+import sys
+name, size, kb, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
+bound = 8 * 2**20 + 12 * size
+verdict = "within" if kb * 1024 <= bound and seconds <= 10 else "OVER"
+print(f"{name:<30} input {size / 2**20:5.1f} MB  peak {kb / 1024:7.1f} MB (bound {bound / 2**20:6.1f} MB)  "
+      f"{seconds:5.1f} s  {verdict}")
+PY
+}
+measure "check, 16 MB RESTORE line" "$work/restore.bin" "$cli" check "$work/restore.bin"
+measure "show, 15 MB listing" "$work/big.txt" "$cli" show "$work/big.txt"
+measure "export --to utf8, 15 MB" "$work/big.txt" "$cli" export "$work/big.txt" --to utf8 -o "$work/big.utf8"
+measure "JSON batch, 40 x 10,000" "$work/flood/f0.txt" "$cli" export "$work"/flood/*.txt --to ascii \
+    -o "$work/floodout" --report json
