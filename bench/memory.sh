@@ -16,8 +16,11 @@ with open(sys.argv[1], "wb") as out:
 PY
 # A 15 MB listing of ordinary lines from the batch's programs.
 "$cli" export "$work"/batch/p1.bas --to ascii -o "$work/one.txt" >/dev/null 2>&1 || true
-: >"$work/big.txt"
-while [ "$(stat -c %s "$work/big.txt")" -lt $((15 * 1024 * 1024)) ]; do cat "$work/one.txt" >>"$work/big.txt"; done
+python3 - "$work/one.txt" "$work/big.txt" <<'PY'
+import sys
+one = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(one * (15 * 2**20 // len(one) + 1))
+PY
 # 40 listings of 10,000 lines that each hold a character that Ascii text cannot take in UTF-8 text.
 mkdir -p "$work/flood" "$work/floodout"
 python3 - "$work/flood" <<'PY'

@@ -89,8 +89,12 @@ bool Parse::ExportData()
     if (outDirect >= 0) {
         if (!WriteAndClose(std::exchange(outDirect, -1), outData.bytes))
             outWriteFailed = true;
-    } else if (written && !outData.name.empty() && !WriteWholeFile(outData.name, outData.bytes, &writeFailure)) {
-        outWriteFailed = true;
+    } else if (written && !outData.name.empty()) {
+        enumPsErrCode why = psErrUnknown;
+        if (!WriteWholeFile(outData.name, outData.bytes, &why)) {
+            outWriteFailed = true;
+            writeFailure = why;
+        }
     }
 
     if (outWriteFailed)
