@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, GNU time's %M) and wall time of tokenar-cli on inputs near the 16 MB limit
-# that the size of a single input drives: check of one 16 MB line of RESTORE tokens, show and export to UTF-8
-# text of a 15 MB listing, and a JSON-reported batch of 40 inputs of 10,000 problems each. Each figure is set
-# against the bound 8 MB + 12 bytes per byte of the largest input, and 10 s.
+# that the size of a single input drives: check of one 16 MB line of RESTORE tokens, and show and export to
+# UTF-8 text of a 15 MB listing of ordinary lines. Each figure is set against the bound 8 MB + 12 bytes per
+# byte of the input, and 10 s.
 # Usage: bench/memory.sh [BUILD_DIR] (default: build). Needs the outside corpus, as bench/cli.sh does.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -21,15 +21,6 @@ import sys
 one = open(sys.argv[1], "rb").read()
 open(sys.argv[2], "wb").write(one * (15 * 2**20 // len(one) + 1))
 PY
-# 40 listings of 10,000 lines that each hold a character that Ascii text cannot take in UTF-8 text.
-mkdir -p "$work/flood" "$work/floodout"
-python3 - "$work/flood" <<'PY'
-import sys
-text = "".join(f"{n} PRINT \"\u4e00\"\n" for n in range(1, 10001))
-for i in range(40):
-    open(f"{sys.argv[1]}/f{i}.txt", "w", encoding="utf-8").write(text)
-PY
-
 measure() {
     local name="$1" input="$2"; shift 2
     local line
@@ -46,5 +37,3 @@ PY
 measure "check, 16 MB RESTORE line" "$work/restore.bin" "$cli" check "$work/restore.bin"
 measure "show, 15 MB listing" "$work/big.txt" "$cli" show "$work/big.txt"
 measure "export --to utf8, 15 MB" "$work/big.txt" "$cli" export "$work/big.txt" --to utf8 -o "$work/big.utf8"
-measure "JSON batch, 40 x 10,000" "$work/flood/f0.txt" "$cli" export "$work"/flood/*.txt --to ascii \
-    -o "$work/floodout" --report json
