@@ -4,16 +4,7 @@
 # Usage: bench/cli.sh [BUILD_DIR] (default: build).
 # Needs the outside corpus (../shared/corpus/coco, or TOKENAR_CORPUS_DIR) for its real program lines.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$here/build}" && pwd)"
-cli="$build/bin/tokenar-cli"
-corpus="${TOKENAR_CORPUS_DIR:-$here/../shared/corpus/coco}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$cli" ] || { echo "no $cli: build first" >&2; exit 2; }
-[ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 2; }
-command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install hyperfine)" >&2; exit 2; }
+. "$(dirname "$0")/common.sh"
 
 # A listing of 2,000 real lines: the corpus listings' lines of up to 60 characters (about 57 KB in all, as
 # ordinary programs' lines are), numbered anew 10, 20, ...
@@ -31,17 +22,6 @@ head -n 2000 "$work/lines.txt" | awk '{ sub(/^[0-9]+ /, ""); printf "%d %s\n", N
 printf 'listing: %s bytes, %s lines; tokenised: %s bytes\n' "$(wc -c <"$work/program.bas")" \
     "$(wc -l <"$work/program.txt")" "$(wc -c <"$work/program.bin")"
 
-# 100 corpus programs for one batch run.
-mkdir -p "$work/batch" "$work/out"
-n=0
-while [ "$n" -lt 100 ]; do
-    for f in "$corpus"/ah-*.bas; do
-        case "$f" in *alllramp*|*empty*) continue ;; esac
-        [ "$n" -lt 100 ] || break
-        cp "$f" "$work/batch/p$n.bas"
-        n=$((n + 1))
-    done
-done
 
 # Mean wall time of each command and its ratio to /bin/true, from one hyperfine run per pair. With PREPARE
 # set, it runs before every timed run (of /bin/true too) without being timed.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libcli11-dev nlohmann-json3-dev
-    googletest libgtest-dev libbenchmark-dev
+    googletest libgtest-dev libbenchmark-dev hyperfine
     clang libclang-rt-14-dev
     xvfb xauth xdotool gettext
     groff-base dpkg-dev file lintian

@@ -2,6 +2,7 @@
 // the checks of option values that need no code table.
 #include "cli_args.h"
 
+#include "cli_commands.h"
 #include "cli_text.h"
 #include "parse.h"
 #include "translate.h"
@@ -83,6 +84,12 @@ std::string CheckSourceForm(const std::string& value)
     if (value == "ascii" || value == "utf8" || StartsWith(value, "utf8:"))
         return std::string();
     return FillIn(_("takes ascii, utf8 or utf8:NAME, not '%s'"), {value});
+}
+
+// An empty value would name no file, no folder and no number.
+std::string CheckNotEmpty(const std::string& value)
+{
+    return value.empty() ? _("takes a value that is not empty") : std::string();
 }
 
 // The read options of one command, remembered so that their occurrences can be put back in order.
@@ -351,7 +358,7 @@ bool AsksOnlyForVersion(int argc, char** argv)
 
 void PrintUsageError(std::ostream& out, const std::string& message)
 {
-    out << "tokenar-cli: " << message << "\n" << ShortUsage();
+    out << "tokenar-cli: " << ForStream(out, message) << "\n" << ShortUsage();
 }
 
 bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& status)
@@ -363,7 +370,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     std::string dataDir;
     CLI::Option* data = app.add_option("--data", dataDir, _("Folder of basic_code.dat and char_code.dat "
                                                             "(default: the folder data beside the program)"))
-                            ->type_name("DIR");
+                            ->type_name("DIR")
+                            ->check(CLI::Validator(CheckNotEmpty, ""));
 
     AddCommand(app, "types", _("List the BASIC types and character types of the tables"));
     CLI::App* info = AddCommand(app, "info", _("Describe the form of FILE as detected"));
@@ -382,7 +390,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
     exportCommand->add_option("-o", request.output, _("The output file, a folder, or - for standard output"))
         ->required()
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(CLI::Validator(CheckNotEmpty, ""));
     const ReadOptions exportReading(*exportCommand, false);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
@@ -413,6 +422,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
     format->add_option("--tracks", request.tracks, _("The number of tracks (default: 35)"))
         ->type_name("35|40|80")
+        ->check(CLI::Validator(CheckNotEmpty, ""))
         ->check(CLI::IsMember({35, 40, 80}).description(""));
     format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
 

@@ -81,12 +81,13 @@ CliStatus CheckOne(Session& session, const std::string& file, const CliRequest& 
 {
     const unsigned errorsBefore = errors.Count();
     if (!OpenWithReadOptions(session, file, request.readActions)) {
-        std::cout << file << ": " << FillIn(_("refused: %s"), {LastMessage(errors, errorsBefore)}) << "\n";
+        std::cout << ForStream(std::cout, file + ": " + FillIn(_("refused: %s"), {LastMessage(errors, errorsBefore)}))
+                  << "\n";
         return cliRefused;
     }
     const bool intermediate = !session.OpenedType().GetFlag(psFlagText);
     const RoundTripResult result = CheckRoundTrip(session);
-    std::cout << file << ": " << Describe(result, intermediate) << "\n";
+    std::cout << ForStream(std::cout, file + ": " + Describe(result, intermediate)) << "\n";
     return result.survives ? cliDone : cliProblems;
 }
 

@@ -54,12 +54,19 @@ void ShowDiskError(enumPsErrCode code, const std::string& image, const std::stri
     ShowError(psLocDiskImage, code, image + ": " + reason);
 }
 
+// Shows why the image could not be written or locked for an update; false.
+bool ShowImageWriteFailure(const std::string& image, enumPsErrCode why)
+{
+    ShowError(psLocDiskImage, why, image);
+    return false;
+}
+
 // The image file read and opened; nothing after showing why it cannot be.
 std::optional<DiskImage> ReadImage(const std::string& image)
 {
     std::string bytes;
-    if (ReadWholeFile(image, bytes) != psErrUnknown) {
-        ShowDiskError(psErrCannotOpen, image, _("cannot be read"));
+    if (const enumPsErrCode readError = ReadWholeFile(image, bytes); readError != psErrUnknown) {
+        ShowError(psLocDiskImage, readError, image);
         return std::nullopt;
     }
     DiskResult<DiskImage> opened = DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end()));
@@ -70,10 +77,18 @@ std::optional<DiskImage> ReadImage(const std::string& image)
     return std::move(*opened.value);
 }
 
+// Whether `path` is a file named as a disk image that opens as one.
+bool IsDiskImageFile(const std::string& path)
+{
+    std::string bytes;
+    return EndsWithDsk(path) && ReadWholeFile(path, bytes) == psErrUnknown &&
+           static_cast<bool>(DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end())));
+}
+
 void WarnOfDamage(const std::string& where, const std::vector<std::string>& problems)
 {
     for (const std::string& problem : problems)
-        std::cerr << _("Warning") + ": " + where + ": " + problem + "\n";
+        std::cerr << _("Warning") + ": " + ForStream(std::cerr, where + ": " + problem) + "\n";
 }
 
 }  // namespace
@@ -97,6 +112,13 @@ std::string HoldingFile(const std::string& path)
 bool OpenInputPath(Session& session, const std::string& path)
 {
     const std::optional<DiskPath> disk = AsDiskPath(path);
+    if (!disk && IsDiskImageFile(path)) {
+        ShowError(psLocDiskImage, psErrNoBasicData,
+                  FillIn(_("%s is a disk image: name a program in it as %s,NAME.BAS, or list its files with "
+                           "tokenar-cli ls %s"),
+                         {path, path, path}));
+        return false;
+    }
     if (!disk)
         return session.Open(path);
     const std::optional<DiskImage> image = ReadImage(disk->image);
@@ -182,21 +204,25 @@ bool WritesIntoInputImage(const DiskPath& target, const std::vector<std::string>
 
 bool WriteIntoDiskImage(const DiskPath& target, const std::string& bytes, bool asciiText, bool replace)
 {
-    const std::optional<DiskImage> image = ReadImage(target.image);
-    if (!image)
-        return false;
-    const DiskResult<std::vector<unsigned char>> written =
-        image->WriteFile(target.name, std::vector<unsigned char>(bytes.begin(), bytes.end()),
-                         DiskFileType::BasicProgram, asciiText, replace);
-    if (!written) {
-        ShowDiskError(psErrCannotWrite, target.image, written.error);
-        return false;
-    }
-    if (!WriteWholeFile(target.image, std::string(written.value->begin(), written.value->end()))) {
-        ShowDiskError(psErrCannotWrite, target.image, _("the image could not be written"));
-        return false;
-    }
-    return true;
+    bool done = false;
+    const enumPsErrCode locked = UpdateFileExclusively(target.image, [&] {
+        const std::optional<DiskImage> image = ReadImage(target.image);
+        if (!image)
+            return;
+        const DiskResult<std::vector<unsigned char>> written =
+            image->WriteFile(target.name, std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                             DiskFileType::BasicProgram, asciiText, replace);
+        if (!written) {
+            ShowDiskError(psErrCannotWrite, target.image, written.error);
+            return;
+        }
+        enumPsErrCode why = psErrUnknown;
+        if (!WriteWholeFile(target.image, std::string(written.value->begin(), written.value->end()), &why))
+            ShowImageWriteFailure(target.image, why);
+        else
+            done = true;
+    });
+    return locked == psErrUnknown ? done : ShowImageWriteFailure(target.image, locked);
 }
 
 CliStatus ListDiskImage(Session& session, const std::string& imagePath)
@@ -210,7 +236,7 @@ CliStatus ListDiskImage(Session& session, const std::string& imagePath)
     ErrorWatch quiet;
     quiet.SetEcho(false);
     for (const DiskDirEntry& entry : image->Directory()) {
-        std::cout << entry.FullName() << "\t" << entry.type << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
+        std::cout << ForStream(std::cout, entry.FullName()) << "\t" << entry.type << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
                   << entry.size;
         if (entry.type == static_cast<int>(DiskFileType::BasicProgram)) {
             const std::string path = JoinDiskPath(imagePath, entry.FullName());
@@ -240,8 +266,12 @@ CliStatus FormatDiskImage(const CliRequest& request)
         ShowDiskError(psErrCannotWrite, path, blank.error);
         return cliRefused;
     }
-    if (!WriteWholeFile(path, std::string(blank.value->begin(), blank.value->end()))) {
-        ShowDiskError(psErrCannotWrite, path, _("the image could not be written"));
+    // A run that writes into the image meanwhile has its file formatted away, but never half of its write.
+    enumPsErrCode why = psErrUnknown;
+    const enumPsErrCode locked = UpdateFileExclusively(
+        path, [&] { WriteWholeFile(path, std::string(blank.value->begin(), blank.value->end()), &why); });
+    if (locked != psErrUnknown || why != psErrUnknown) {
+        ShowImageWriteFailure(path, locked != psErrUnknown ? locked : why);
         return cliRefused;
     }
     return cliDone;

@@ -243,6 +243,9 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
                   charType, toStandardOutput, intoFolder, intoImage, report, WrittenOutputs()};
 
     const bool batch = inputs.files.size() > 1 || inputs.fromImage;
+    // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
+    std::set<std::string> usageShown;
+    GroupedFolderSyncs folderSyncs;
     CliStatus worst = inputs.status;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
@@ -253,9 +256,16 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWa
             status = entry.Done(ExportOne(job, file));
         } catch (const UsageError& error) {
             status = cliUsage;
-            ReportUsageError(report, error.what());
+            if (report || usageShown.insert(error.what()).second)
+                ReportUsageError(report, error.what());
+            else
+                std::cerr << "tokenar-cli: " + ForStream(std::cerr, error.what()) + "\n";
         }
         worst = WorseStatus(worst, status);
+    }
+    if (const std::optional<std::string> unsynced = folderSyncs.SyncNow()) {
+        ShowError(psLocWriteFailed, psErrCannotWrite, *unsynced);
+        worst = WorseStatus(worst, cliRefused);
     }
     return worst;
 }

@@ -40,7 +40,7 @@ CliStatus CheckTableFiles(const std::string& folder)
         }
         for (TableWarning warning : table.check(std::vector<unsigned char>(bytes.begin(), bytes.end()))) {
             warning.file = path;
-            std::cout << FormatTableWarning(warning) << "\n";
+            std::cout << ForStream(std::cout, FormatTableWarning(warning)) << "\n";
             status = WorseStatus(status, cliProblems);
         }
     }

@@ -71,6 +71,11 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrTableFolder: return _("The code tables are read from the chosen folder.");
     case psErrOutputOfAnotherInput: return _("Another input of this run has been written to this file.");
     case psErrKeywordNotAscii: return _("Export stopped. A keyword cannot be written as Ascii text.");
+    case psErrDiskFull: return _("No space left on the disk.");
+    case psErrFolderNotFound: return _("The folder does not exist.");
+    case psErrReadOnlyFileSystem: return _("The file system is read-only.");
+    case psErrDanglingLink: return _("The symbolic link points to no file.");
+    case psErrFileBusy: return _("Another program is changing the file; try again later.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

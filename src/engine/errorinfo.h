@@ -32,6 +32,11 @@ enum enumPsErrCode : int {
     psErrTableFolder = 18,          // second line of a table error when the table folder was chosen
     psErrOutputOfAnotherInput = 19, // a batch would replace the output of one of its earlier inputs
     psErrKeywordNotAscii = 20,      // an export stopped: a keyword's text has no Ascii text form
+    psErrDiskFull = 21,             // no space left on the device, or the disk quota is used up
+    psErrFolderNotFound = 22,       // the folder an output is to be written into does not exist
+    psErrReadOnlyFileSystem = 23,
+    psErrDanglingLink = 24,         // an output named by a symbolic link that points to no file
+    psErrFileBusy = 25,             // another run is updating the file
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.

@@ -4,12 +4,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <chrono>
+#include <iterator>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -60,32 +65,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a symbolic link finally points to; `path` itself when it is no link or cannot be resolved.
-std::string LinkTarget(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    struct stat link;
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-bool WriteByRename(const std::string& target, const std::string& bytes, mode_t mode)
-{
-    std::string pattern = FolderOf(target) + "/.tokenar-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    FileDescriptor fd(::mkstemp(name.data()));
-    if (fd.Get() < 0)
-        return false;
-    const std::string temporary(name.data());
-    const bool written = WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 &&
-                         fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written)
-        ::unlink(temporary.c_str());
-    return written;
-}
-
 // The error code that tells the user why a file could not be opened or read.
 enumPsErrCode ReadErrorOf(int error)
 {
@@ -100,6 +79,253 @@ enumPsErrCode ReadErrorOf(int error)
     case EOVERFLOW: return psErrFileTooLarge;
     default: return psErrCannotOpen;
     }
+}
+
+// The error code that tells the user why a file could not be written.
+enumPsErrCode WriteErrorOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return psErrFolderNotFound;
+    case EACCES:
+    case EPERM: return psErrPermissionDenied;
+    case EROFS: return psErrReadOnlyFileSystem;
+    case ENOSPC:
+    case EDQUOT: return psErrDiskFull;
+    case EFBIG: return psErrFileTooLarge;
+    case ENAMETOOLONG: return psErrNameTooLong;
+    case EISDIR: return psErrNotRegularFile;
+    case ENOMEM: return psErrNotEnoughMemory;
+    default: return psErrCannotWrite;
+    }
+}
+
+// The temporary file being written, removed by a signal that ends the process before it is renamed. Only
+// what a signal handler may touch.
+char pendingTemporary[PATH_MAX];
+volatile std::sig_atomic_t temporaryPending = 0;
+
+constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction endingSignalsBefore[std::size(EndingSignals)];
+
+void RemoveTemporaryAndEnd(int signal)
+{
+    if (temporaryPending)
+        ::unlink(pendingTemporary);
+    for (size_t i = 0; i < std::size(EndingSignals); ++i) {
+        if (EndingSignals[i] == signal)
+            ::sigaction(signal, &endingSignalsBefore[i], nullptr);
+    }
+    // Delivered with the handler before, once this one returns.
+    ::raise(signal);
+}
+
+sigset_t EndingSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : EndingSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// While it lives, a signal that ends the process first removes the pending temporary file, and a file-size
+// limit makes a write fail with EFBIG instead of ending the process.
+class TemporaryFileGuard {
+public:
+    TemporaryFileGuard()
+    {
+        struct sigaction removing {};
+        removing.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&removing.sa_mask);
+        for (size_t i = 0; i < std::size(EndingSignals); ++i) {
+            ::sigaction(EndingSignals[i], nullptr, &endingSignalsBefore[i]);
+            // A signal the process ignores stays ignored.
+            if (endingSignalsBefore[i].sa_handler != SIG_IGN)
+                ::sigaction(EndingSignals[i], &removing, nullptr);
+        }
+        struct sigaction ignoring {};
+        ignoring.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignoring, &fileSizeBefore);
+    }
+    ~TemporaryFileGuard()
+    {
+        Forget();
+        for (size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &endingSignalsBefore[i], nullptr);
+        ::sigaction(SIGXFSZ, &fileSizeBefore, nullptr);
+    }
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+    // Makes a new temporary file in `folder`; its descriptor, or -1 with errno set. The ending signals are
+    // held back while it is made, so that no file is made that the handler does not know of.
+    int Create(const std::string& folder)
+    {
+        const std::string pattern = folder + "/.tokenar-XXXXXX";
+        if (pattern.size() >= sizeof pendingTemporary) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const sigset_t ending = EndingSignalSet();
+        sigset_t before;
+        ::sigprocmask(SIG_BLOCK, &ending, &before);
+        pattern.copy(pendingTemporary, pattern.size());
+        pendingTemporary[pattern.size()] = '\0';
+        const int fd = ::mkstemp(pendingTemporary);
+        const int error = errno;
+        temporaryPending = fd >= 0 ? 1 : 0;
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
+        return fd;
+    }
+    std::string Name() const { return pendingTemporary; }
+    // The temporary file has been renamed or removed.
+    void Forget() { temporaryPending = 0; }
+
+private:
+    struct sigaction fileSizeBefore {};
+};
+
+// Makes sure the folder's entries (a rename into it) reach the disk.
+bool SyncFolderNow(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.Get() >= 0 && ::fsync(fd.Get()) == 0;
+}
+
+// The folders whose sync a GroupedFolderSyncs has taken over; nothing while none lives.
+std::optional<std::set<std::string>> groupedFolders;
+
+// Syncs the folder now, or leaves it to the grouped syncs of a batch.
+bool SyncFolder(const std::string& folder)
+{
+    if (!groupedFolders)
+        return SyncFolderNow(folder);
+    groupedFolders->insert(folder);
+    return true;
+}
+
+// Writes the complete `bytes` into the existing regular file `target`, which keeps its identity: its inode,
+// hard links, owner and permissions. The space is claimed before a byte is written, so that a full disk or
+// a file-size limit leaves the old contents as they were.
+enumPsErrCode WriteInPlace(const std::string& target, const std::string& bytes)
+{
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return WriteErrorOf(errno);
+    if (!bytes.empty()) {
+        const int claimed = ::posix_fallocate(fd.Get(), 0, static_cast<off_t>(bytes.size()));
+        if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL)
+            return WriteErrorOf(claimed);
+    }
+    if (!WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0 ||
+        ::fsync(fd.Get()) != 0)
+        return WriteErrorOf(errno);
+    return fd.Close() ? psErrUnknown : WriteErrorOf(errno);
+}
+
+// Gives the new file the old one's owner and group; false when that is not allowed (only the superuser may
+// give a file away).
+bool TakeOwnership(int fd, const struct stat& old)
+{
+    struct stat made;
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid)
+        return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+// What came of writing a temporary file and renaming it over the target.
+enum class RenameOutcome { Written, Failed, OwnerNotKept };
+
+RenameOutcome WriteByRename(const std::string& target, const std::string& bytes, mode_t mode,
+                            const struct stat* old, enumPsErrCode& why)
+{
+    const std::string folder = FolderOf(target);
+    TemporaryFileGuard guard;
+    FileDescriptor fd(guard.Create(folder));
+    if (fd.Get() < 0) {
+        why = WriteErrorOf(errno);
+        return RenameOutcome::Failed;
+    }
+    const std::string temporary = guard.Name();
+    RenameOutcome outcome = RenameOutcome::Written;
+    if (old && !TakeOwnership(fd.Get(), *old))
+        outcome = RenameOutcome::OwnerNotKept;
+    // The permission bits are set after the owner, as a change of owner clears the set-user-ID bits.
+    else if (!WriteAll(fd.Get(), bytes) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0 ||
+             !fd.Close() || ::rename(temporary.c_str(), target.c_str()) != 0)
+        outcome = RenameOutcome::Failed;
+    if (outcome != RenameOutcome::Written) {
+        why = WriteErrorOf(errno);
+        ::unlink(temporary.c_str());
+        return outcome;
+    }
+    guard.Forget();
+    if (!SyncFolder(folder)) {
+        why = WriteErrorOf(errno);
+        return RenameOutcome::Failed;
+    }
+    return outcome;
+}
+
+// Whether the user may change the existing file `info` describes: what its permissions grant the user, and
+// never a file that no one may write, whoever the user is.
+bool MayChange(const std::string& path, const struct stat& info)
+{
+    return (info.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+enumPsErrCode ReplaceRegularFile(const std::string& target, const std::string& bytes, const struct stat& info)
+{
+    if (!MayChange(target, info))
+        return psErrPermissionDenied;
+    if (info.st_nlink > 1)
+        return WriteInPlace(target, bytes);
+    enumPsErrCode why = psErrUnknown;
+    switch (WriteByRename(target, bytes, info.st_mode & 07777, &info, why)) {
+    case RenameOutcome::Written: return psErrUnknown;
+    case RenameOutcome::OwnerNotKept: return WriteInPlace(target, bytes);
+    case RenameOutcome::Failed: break;
+    }
+    return why;
+}
+
+enumPsErrCode WriteNewFile(const std::string& target, const std::string& bytes)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    enumPsErrCode why = psErrUnknown;
+    WriteByRename(target, bytes, 0666 & ~mask, nullptr, why);
+    return why;
+}
+
+// Writes the file `path` names, through any symbolic link; the reason when it fails.
+enumPsErrCode WriteFileAt(const std::string& path, const std::string& bytes)
+{
+    if (path.empty())
+        return psErrFileNotFound;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? WriteNewFile(path, bytes) : WriteErrorOf(errno);
+    std::string target = path;
+    if (S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::stat(path.c_str(), &info) != 0)
+            return errno == ENOENT ? psErrDanglingLink : WriteErrorOf(errno);
+        if (!::realpath(path.c_str(), resolved))
+            return WriteErrorOf(errno);
+        target = resolved;
+    }
+    if (S_ISDIR(info.st_mode))
+        return psErrNotRegularFile;
+    if (!S_ISREG(info.st_mode)) {
+        TemporaryFileGuard fileSizeLimitOnly;
+        return WriteAndClose(OpenDirectTarget(target), bytes) ? psErrUnknown : WriteErrorOf(errno);
+    }
+    return ReplaceRegularFile(target, bytes, info);
 }
 
 }  // namespace
@@ -161,18 +387,83 @@ bool WriteAndClose(int fd, const std::string& bytes)
     return WriteAll(target.Get(), bytes) && target.Close();
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
+GroupedFolderSyncs::GroupedFolderSyncs()
 {
-    const std::string target = LinkTarget(path);
-    struct stat info;
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return WriteAndClose(OpenDirectTarget(target), bytes);
-        return WriteByRename(target, bytes, info.st_mode & 07777);
+    groupedFolders.emplace();
+}
+
+GroupedFolderSyncs::~GroupedFolderSyncs()
+{
+    SyncNow();
+    groupedFolders.reset();
+}
+
+std::optional<std::string> GroupedFolderSyncs::SyncNow()
+{
+    std::optional<std::string> failed;
+    for (const std::string& folder : *groupedFolders) {
+        if (!SyncFolderNow(folder) && !failed)
+            failed = folder;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return WriteByRename(target, bytes, 0666 & ~mask);
+    groupedFolders->clear();
+    return failed;
+}
+
+enumPsErrCode WriteRefusalOf(const std::string& path)
+{
+    if (path.empty())
+        return psErrFileNotFound;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return WriteErrorOf(errno);
+        const std::string folder = FolderOf(path);
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return psErrFolderNotFound;
+        return ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? psErrUnknown : WriteErrorOf(errno);
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? psErrDanglingLink : WriteErrorOf(errno);
+    if (S_ISDIR(info.st_mode))
+        return psErrNotRegularFile;
+    return !S_ISREG(info.st_mode) || MayChange(path, info) ? psErrUnknown : psErrPermissionDenied;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why)
+{
+    const enumPsErrCode failure = WriteFileAt(path, bytes);
+    if (why)
+        *why = failure;
+    return failure == psErrUnknown;
+}
+
+enumPsErrCode UpdateFileExclusively(const std::string& path, const std::function<void()>& update)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(FileLockWaitMilliseconds);
+    for (;;) {
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (fd.Get() < 0 && errno == ENOENT) {
+            update();
+            return psErrUnknown;
+        }
+        if (fd.Get() < 0)
+            return ReadErrorOf(errno);
+        while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return ReadErrorOf(errno);
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return psErrFileBusy;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The update before may have renamed a new file over the path: then it is that file that is locked.
+        struct stat locked;
+        struct stat named;
+        if (::fstat(fd.Get(), &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            update();
+            return psErrUnknown;
+        }
+    }
 }
 
 bool IsSameFile(const std::string& a, const std::string& b)

@@ -3,6 +3,8 @@
 
 #include "errorinfo.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 // The largest file that is read whole: far above any program or code table, far below what would strain the
@@ -15,11 +17,47 @@ constexpr size_t MaxReadFileSize = 16 * 1024 * 1024;
 // psErrNameTooLong, psErrCannotOpen for anything else.
 enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Writes `bytes` as the file `path`. A regular file (or a new one) is written to a temporary file beside it
-// and renamed over it when complete, keeping the target's permission bits; through a symbolic link the file
-// it points to is replaced. Devices and FIFOs are written directly; a FIFO that nobody reads is refused
-// instead of waited for. False when the file could not be written completely.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Writes `bytes` as the file `path`. A new file, or a regular file with no other hard link, is written to a
+// temporary file beside it, synced, and renamed over it when complete; the folder is synced after. The
+// replacement keeps the old file's owner, group and permission bits; where the owner cannot be kept, or the
+// file has other hard links, the complete bytes are written into the file itself instead, so that it keeps
+// its identity. Through a symbolic link the file it points to is written; a link that points nowhere is
+// refused, as a file may not be created through it. An existing file that may not be written is refused
+// whatever its folder allows, and so is one with no write permission for anyone (even for the superuser).
+// Devices and FIFOs are written directly; a FIFO that nobody reads is refused instead of waited for.
+// Termination by SIGTERM, SIGINT or SIGHUP during the write leaves no temporary file behind, and a file-size
+// limit fails the write instead of ending the process. False when the file could not be written completely;
+// `why`, when given, then receives the reason.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why = nullptr);
+
+// While one lives (one at a time), WriteWholeFile leaves the sync of the folder a replacement renames into to it: a batch of
+// outputs in one folder syncs the folder once, at the end, instead of after each file. Each file's own bytes
+// are still synced before its rename, so a crash leaves every output old or new, never empty.
+class GroupedFolderSyncs {
+public:
+    GroupedFolderSyncs();
+    ~GroupedFolderSyncs();
+    GroupedFolderSyncs(const GroupedFolderSyncs&) = delete;
+    GroupedFolderSyncs& operator=(const GroupedFolderSyncs&) = delete;
+
+    // Syncs the folders written into so far; the first that could not be synced, or nothing.
+    std::optional<std::string> SyncNow();
+};
+
+// Why WriteWholeFile would refuse `path` before writing a byte (psErrUnknown when it would not): a folder, a
+// symbolic link that points nowhere, a file the user may not change, a missing folder or one the user may not
+// write into. Nothing is created or changed.
+enumPsErrCode WriteRefusalOf(const std::string& path);
+
+// How long an update of a file waits for another update of the same file to end before it gives up.
+constexpr int FileLockWaitMilliseconds = 5000;
+
+// Runs `update`, a read of the file `path`, its change and its replacement by WriteWholeFile, while no other
+// update of the same file through this function runs: an exclusive lock of the file is held for the whole
+// update, and taken anew when a replacement renamed a new file over the path meanwhile. psErrUnknown when
+// `update` ran (also without a lock when there is no such file yet); psErrFileBusy when another update held
+// the file longer than FileLockWaitMilliseconds; else the reason why the file could not be opened.
+enumPsErrCode UpdateFileExclusively(const std::string& path, const std::function<void()>& update);
 
 // A device or FIFO (through any symbolic link) that an export writes directly instead of replacing it.
 bool IsDirectTarget(const std::string& path);

@@ -7,30 +7,10 @@
 #include "translate.h"
 #include "utf8.h"
 
-#include <sys/stat.h>
 #include <utility>
-#include <unistd.h>
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Whether an export could write `path`: an existing file that may be written (not a folder), or a new file
-// in an existing folder that may be written. Nothing is created or changed.
-bool CanWrite(const std::string& path)
-{
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0)
-        return !S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
-    const std::string folder = FolderOf(path);
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
-}
 
 }  // namespace
 
@@ -49,8 +29,8 @@ bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
         outDirect = OpenDirectTarget(path);
         if (outDirect < 0)
             return ShowError(psLocCannotOpenOut, psErrCannotWrite, path);
-    } else if (!CanWrite(path)) {
-        return ShowError(psLocCannotOpenOut, psErrCannotWrite, path);
+    } else if (const enumPsErrCode refusal = WriteRefusalOf(path); refusal != psErrUnknown) {
+        return ShowError(psLocCannotOpenOut, refusal, path);
     }
     outData.opened = true;
     return true;
@@ -114,15 +94,20 @@ bool Parse::ExportData()
     if (abortCode != psErrUnknown)
         return AbortExport(abortCode);
     // A target named by OpenOutFile receives the bytes in one piece; an export into memory keeps them.
+    enumPsErrCode writeFailure = psErrCannotWrite;
     if (outDirect >= 0) {
         if (!WriteAndClose(std::exchange(outDirect, -1), outData.bytes))
             outWriteFailed = true;
-    } else if (written && !outData.name.empty() && !WriteWholeFile(outData.name, outData.bytes)) {
-        outWriteFailed = true;
+    } else if (written && !outData.name.empty()) {
+        enumPsErrCode why = psErrUnknown;
+        if (!WriteWholeFile(outData.name, outData.bytes, &why)) {
+            outWriteFailed = true;
+            writeFailure = why;
+        }
     }
 
     if (outWriteFailed)
-        return ShowError(psLocWriteFailed, psErrCannotWrite, outData.name);
+        return ShowError(psLocWriteFailed, writeFailure, outData.name);
     if (result.GetCount() > 0)
         return false;
     parsedReport.push_back(_("----- Complete. -----"));

@@ -169,17 +169,27 @@ wxString TokenarFrame::StoreInDiskImage(ExportForm form, const std::string& imag
     std::string bytes;
     const bool clean = session->Parser().ExportToMemory(type, bytes);
     session->Settings() = saved;
-    const DiskResult<std::vector<unsigned char>> written = image->WriteFile(
-        name, std::vector<unsigned char>(bytes.begin(), bytes.end()), DiskFileType::BasicProgram,
-        form == ExportForm::Ascii, exists);
-    if (!written) {
-        ShowDiskError(psErrCannotWrite, imagePath, written.error);
+    // The image is read again under the lock, so that what another program stored meanwhile stays.
+    bool stored = false;
+    const enumPsErrCode locked = UpdateFileExclusively(imagePath, [&] {
+        const std::optional<DiskImage> current = LoadImage(imagePath);
+        if (!current)
+            return;
+        const DiskResult<std::vector<unsigned char>> written = current->WriteFile(
+            name, std::vector<unsigned char>(bytes.begin(), bytes.end()), DiskFileType::BasicProgram,
+            form == ExportForm::Ascii, exists);
+        enumPsErrCode why = psErrUnknown;
+        if (!written)
+            ShowDiskError(psErrCannotWrite, imagePath, written.error);
+        else if (!WriteWholeFile(imagePath, std::string(written.value->begin(), written.value->end()), &why))
+            ShowDiskError(why, imagePath, "the image could not be written");
+        else
+            stored = true;
+    });
+    if (locked != psErrUnknown)
+        ShowDiskError(locked, imagePath, "the image could not be written");
+    if (!stored)
         return failed;
-    }
-    if (!WriteWholeFile(imagePath, std::string(written.value->begin(), written.value->end()))) {
-        ShowDiskError(psErrCannotWrite, imagePath, "the image could not be written");
-        return failed;
-    }
     return wxString::Format(clean ? _("Exported to %s.") : _("Exported to %s with the problems listed."), target);
 }
 

@@ -12,6 +12,8 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -160,13 +162,21 @@ private:
     std::string slaveName;
 };
 
-void LimitAddressSpace(size_t bytes)
+// Limits the resource (RLIMIT_AS, RLIMIT_FSIZE) to `bytes` for the child and everything it runs.
+void Limit(int resource, size_t bytes)
 {
     rlimit limit;
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (setrlimit(resource, &limit) != 0)
         _exit(127);
+}
+
+void BecomeUser(const std::string& name)
+{
+    const passwd* user = getpwnam(name.c_str());
+    if (!user || setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)
+        _exit(126);
 }
 
 }  // namespace
@@ -202,7 +212,11 @@ CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options
         if (!options.tmpDir.empty())
             setenv("TMPDIR", options.tmpDir.c_str(), 1);
         if (options.memoryLimit > 0)
-            LimitAddressSpace(options.memoryLimit);
+            Limit(RLIMIT_AS, options.memoryLimit);
+        if (options.fileSizeLimit > 0)
+            Limit(RLIMIT_FSIZE, options.fileSizeLimit);
+        if (!options.user.empty())
+            BecomeUser(options.user);
         execv(argv[0], argv.data());
         _exit(127);
     }

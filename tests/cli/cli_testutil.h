@@ -57,6 +57,8 @@ struct RunOptions {
     std::string tmpDir;         // not empty: the TMPDIR of the program
     size_t memoryLimit = 0;     // not 0: the address space the program may use, in bytes
     std::vector<std::pair<std::string, std::string>> environment;   // variables set for the program only
+    size_t fileSizeLimit = 0;   // not 0: the largest file the program may write, in bytes
+    std::string user;           // not empty: the program runs as this user (the tests must run as root)
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});

@@ -198,7 +198,7 @@ TEST_F(CliExport, TargetsThatCannotBeWrittenAreRefused)
     const std::string input = dir.Write("prog.bas", forText);
     const CliResult missingFolder = Run({"export", input, "--to", "bin", "-o", dir.File("missing/prog.bin")});
     EXPECT_EQ(missingFolder.status, 2);
-    EXPECT_EQ(missingFolder.err, CannotWrite(dir.File("missing/prog.bin")));
+    EXPECT_EQ(missingFolder.err, "Error: The folder does not exist. (" + dir.File("missing/prog.bin") + ")\n");
     EXPECT_FALSE(dir.Exists("missing"));
 
     // A write that fails after the file was opened is an error, not a completed export.

@@ -187,7 +187,6 @@ TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
     const TextLines shownBefore = Display();
 
     const char* const sameFile = "Cannot specify the same file.";
-    const char* const cannotWrite = "Cannot write file.";
     const struct {
         const char* name;
         std::string path;
@@ -200,8 +199,9 @@ TEST_F(ExportTest, RefusesTheInputFileAndTargetsThatCannotBeWritten)
         {"with ..", dir.Path() + "sub/../in.txt", sameFile, psLocSameFile, ""},
         {"a hard link", dir.File("hard.txt"), sameFile, psLocSameFile, ""},
         {"a symbolic link", dir.File("soft.txt"), sameFile, psLocSameFile, ""},
-        {"its folder does not exist", dir.File("missing/out.txt"), cannotWrite, psLocCannotOpenOut, "Extended"},
-        {"it is a folder", dir.File("sub"), cannotWrite, psLocCannotOpenOut, "Extended"},
+        {"its folder does not exist", dir.File("missing/out.txt"), "The folder does not exist.", psLocCannotOpenOut,
+         "Extended"},
+        {"it is a folder", dir.File("sub"), "Not a regular file.", psLocCannotOpenOut, "Extended"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +370,7 @@ TEST_F(ExportTest, AnOutputIsReplacedOnlyWhenComplete)
         FileSizeLimit full(1000);
         EXPECT_FALSE(ExportTo(target, OutType(toAscii, "", "")));
     }
-    EXPECT_EQ(OnlyError(), "Cannot write file. (" + target + ")");
+    EXPECT_EQ(OnlyError(), "File is too large. (" + target + ")");
     EXPECT_EQ(testutil::ReadFile(target), oldContents);
     EXPECT_EQ(FolderEntries(dir.Path()), entriesBefore) << "no temporary file is left";
 

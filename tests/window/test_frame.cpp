@@ -477,8 +477,8 @@ TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
         {input, false, "Cannot specify the same file."},
         {files.File("symlink.bin"), false, "Cannot specify the same file."},
         {files.File("hardlink.bin"), false, "Cannot specify the same file."},
-        {files.File("sub"), false, "Cannot write file."},
-        {files.File("gone/out.bas"), true, "Cannot write file."},
+        {files.File("sub"), false, "Not a regular file."},
+        {files.File("gone/out.bas"), true, "The folder does not exist."},
     };
     for (const auto& t : targets) {
         const size_t before = Messages().size();
