@@ -2,7 +2,7 @@
 // built with nlohmann-json.
 #include "cli_report.h"
 
-#include "cli_commands.h"
+#include "cli_output.h"
 
 #include <nlohmann/json.hpp>
 

@@ -14,6 +14,9 @@ constexpr size_t MaxReadFileSize = 16 * 1024 * 1024;
 // psErrNotRegularFile for a folder, device, FIFO or socket, psErrPermissionDenied, psErrFileTooLarge,
 // psErrNameTooLong, psErrCannotOpen for anything else.
 enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the first `size` bytes (all of a shorter file) of the regular file `path`, with the errors of
+// ReadWholeFile but for the size.
+enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& bytes);
 
 // Writes `bytes` as the file `path`. A regular file (or a new one) is written to a temporary file beside it
 // and renamed over it when complete, keeping the target's permission bits; through a symbolic link the file

@@ -134,6 +134,9 @@ public:
     // Whether the last export stopped because its conversion met too many invalid codes or characters; it
     // then wrote nothing, showed an error and left the report of the stopped conversion displayed.
     bool ExportAborted() const { return exportAborted; }
+    // Whether the last export failed to write its target (or a line that Ascii text cannot hold); it has
+    // shown the error.
+    bool ExportWriteFailed() const { return outWriteFailed; }
     bool WriteText(const TextLines& lines, PsFileInfo& info);
     // Writes Ascii text lines converted to UTF-8 text into `info`; false, writing nothing, when the conversion
     // stops for too many characters that cannot be converted.

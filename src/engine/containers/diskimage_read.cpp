@@ -65,8 +65,8 @@ std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes
 // granule table keeps its meaning and what is cut off reads as missing.
 std::size_t CutShortTracks(std::size_t partialTracks)
 {
-    for (const std::size_t usual : {35, 40, 80})
-        if (partialTracks <= usual)
+    for (const int usual : DiskTrackCounts)
+        if (partialTracks <= static_cast<std::size_t>(usual))
             return usual;
     return partialTracks;
 }
@@ -118,6 +118,11 @@ int DiskImage::Granules() const
 std::size_t DiskImage::SectorOffset(int track, int sector) const
 {
     return headerSize + (static_cast<std::size_t>(track) * SectorsPerTrack + sector - 1) * SectorSize;
+}
+
+std::size_t DiskImage::EntryOffset(std::size_t index) const
+{
+    return SectorOffset(DirectoryTrack, static_cast<int>(EntrySector(index))) + EntryOffsetInSector(index);
 }
 
 unsigned char DiskImage::TableByte(int granule) const

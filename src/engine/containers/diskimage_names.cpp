@@ -1,6 +1,8 @@
 // Disk file names: which names Disk BASIC accepts, how lookups compare them, and the "IMAGE,NAME.EXT" form.
 #include "diskimage_layout.h"
 
+#include "translate.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -59,6 +61,11 @@ std::string JoinName(const std::string& name, const std::string& extension)
 bool IsValidDiskFileName(const std::string& name)
 {
     return disklayout::ParseDiskFileName(name).has_value();
+}
+
+std::string DiskFileNameRule()
+{
+    return _("1 to 8 characters, then optionally a dot and 0 to 3 more, without . / : \" , or blanks at either end");
 }
 
 std::optional<std::pair<std::string, std::string>> SplitImagePath(const std::string& path)
