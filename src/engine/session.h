@@ -142,6 +142,8 @@ public:
     // Why the container `target.container` does not take the name `target.reference`; nothing when it does,
     // or when that file is no container (storing into it is refused then).
     static std::optional<std::string> NameRefusal(const ContainerPath& target);
+    // Whether the container file `target.container` holds an entry that `target.reference` reaches.
+    static bool HasEntry(const ContainerPath& target);
     // Why a container cannot hold an export to `form`; nothing when it can (tokenised programs and Ascii text).
     static std::optional<std::string> ContainerFormRefusal(ExportForm form);
     // Exports the opened program to the file `path`. Refused leaves the display unchanged; otherwise it holds

@@ -158,6 +158,12 @@ std::optional<std::string> Session::NameRefusal(const ContainerPath& target)
     return InvalidName(**container.value, target.reference);
 }
 
+bool Session::HasEntry(const ContainerPath& target)
+{
+    const ContainerResult<std::unique_ptr<Container>> container = OpenContainerFile(target.container);
+    return container && (*container.value)->Read(target.reference);
+}
+
 std::optional<std::string> Session::ContainerFormRefusal(ExportForm form)
 {
     if (form == ExportForm::Utf8)

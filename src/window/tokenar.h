@@ -153,12 +153,13 @@ public:
     std::vector<wxString> RecentFiles() const;
 
 private:
-    // Opens `path` in the session: a file, a file of a disk image named IMAGE,NAME.EXT, or, for a disk image
-    // (".dsk"), the file chosen from its list. The path opened, or empty when nothing was (tokenar_disk.cpp).
+    // Opens `path` in the session: a file, a program of a container named CONTAINER,REFERENCE, or, for a file
+    // recognised as a container, the program chosen from its list. The path opened, or empty when nothing was
+    // (tokenar_disk.cpp).
     wxString OpenPath(const wxString& path);
-    wxString ChooseFromDiskImage(const wxString& imagePath);
-    // Stores the opened program as `name` in the image; the status bar's message about it.
-    wxString StoreInDiskImage(ExportForm form, const std::string& imagePath, const std::string& name);
+    wxString ChooseFromContainer(const wxString& containerPath, std::vector<ListedEntry> entries);
+    // The status bar's message about an export to `target`.
+    static wxString ExportMessage(const ExportResult& result, const wxString& target);
 
     // Sets the status bar's field widths to their texts; the message takes the rest.
     void FitStatusFields();
