@@ -32,7 +32,8 @@ json ProblemEntry(const ParseResultItem& item)
         {"column", item.column},
         {"code", PrErrCodeName(item.code)},
         {"message", ParseResult::ErrMsg(item.code)},
-        // The bytes or character that the problem is about; the problem records do not hold them yet.
+        // The bytes or character that the problem is about: the records name them only as display text (the
+        // report line's detail), not as bytes, so the report leaves them out.
         {"offending", nullptr},
     };
 }

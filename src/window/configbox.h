@@ -22,7 +22,7 @@ public:
     OutputSettings Output;
 
 private:
-    enum { NewLineChoices = 3 };
+    enum { NewLineChoices = NewLineCount };
 
     // Selects choice `index` of the row whose first radio button is `first`, when it is a valid choice.
     void SelectNewLine(int first, int index);

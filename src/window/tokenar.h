@@ -146,7 +146,6 @@ public:
     void OnMenuOpen(wxMenuEvent& event);
 
     TokenarPanel* GetPanel() const { return panel; }
-    Parse* GetParser() const { return parser.get(); }
     // The opened program; null until Init has loaded the tables.
     Session* GetSession() const { return session.get(); }
     // The recent files, the latest first.

@@ -1,6 +1,8 @@
 // Color Computer disk images (".dsk"): the Disk BASIC file system read and written on bytes in memory.
 #pragma once
 
+#include "container.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -63,13 +65,7 @@ struct DiskFile {
 
 // A value, or a message in the user's language naming why there is none.
 template <typename T>
-struct DiskResult {
-    std::optional<T> value;
-    std::string error;
-
-    explicit operator bool() const { return value.has_value(); }
-    static DiskResult Failure(std::string message) { return {std::nullopt, std::move(message)}; }
-};
+using DiskResult = ContainerResult<T>;
 
 class DiskImage {
 public:

@@ -134,7 +134,7 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
     unsigned char* entry = &image[entryOffset];
     WritePadded(entry + EntryName, parsed->name, NameLength);
     WritePadded(entry + EntryExtension, parsed->extension, ExtensionLength);
-    entry[EntryType] = static_cast<unsigned char>(type);
+    entry[EntryFileType] = static_cast<unsigned char>(type);
     entry[EntryAscii] = ascii ? 0xFF : 0x00;
     entry[EntryFirstGranule] = static_cast<unsigned char>(available[0]);
     entry[EntryLastSectorBytes] = static_cast<unsigned char>(shape.lastSectorBytes >> 8);

@@ -39,7 +39,7 @@ bool IsTableByte(unsigned char value, int granules)
 
 bool IsListedEntryPlausible(const unsigned char* entry)
 {
-    return entry[disklayout::EntryType] <= static_cast<unsigned char>(DiskFileType::TextSource) &&
+    return entry[disklayout::EntryFileType] <= static_cast<unsigned char>(DiskFileType::TextSource) &&
            (entry[disklayout::EntryAscii] == 0x00 || entry[disklayout::EntryAscii] == 0xFF);
 }
 
@@ -80,10 +80,7 @@ std::unique_ptr<Container> RsDosDisk::Recognise(const std::vector<unsigned char>
 
 ContainerResult<std::vector<unsigned char>> RsDosDisk::MakeBlank(const BlankOptions& options)
 {
-    DiskResult<std::vector<unsigned char>> blank = DiskImage::Format(options.tracks == 0 ? DefaultDiskTracks : options.tracks);
-    if (!blank)
-        return ContainerResult<std::vector<unsigned char>>::Failure(blank.error);
-    return {std::move(blank.value), ""};
+    return DiskImage::Format(options.tracks == 0 ? DefaultDiskTracks : options.tracks);
 }
 
 std::vector<ContainerEntry> RsDosDisk::Entries() const
@@ -124,9 +121,5 @@ std::string RsDosDisk::NameRule() const
 ContainerResult<std::vector<unsigned char>> RsDosDisk::Write(const std::string& name, const StoredProgram& program,
                                                              bool replace) const
 {
-    DiskResult<std::vector<unsigned char>> written =
-        image.WriteFile(name, program.bytes, DiskFileType::BasicProgram, program.ascii, replace);
-    if (!written)
-        return ContainerResult<std::vector<unsigned char>>::Failure(written.error);
-    return {std::move(written.value), ""};
+    return image.WriteFile(name, program.bytes, DiskFileType::BasicProgram, program.ascii, replace);
 }
