@@ -6,23 +6,9 @@
 #include "registry.h"
 #include "translate.h"
 
-#include <sys/stat.h>
-
 #include <iostream>
 
 namespace {
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 void ShowContainerError(enumPsErrCode code, const std::string& path, const std::string& reason)
 {
@@ -90,7 +76,7 @@ CliStatus FormatContainer(const CliRequest& request)
     if (!format)
         throw UsageError(FillIn(_("format: %s: its suffix names no kind of container (a disk image ends in .dsk)"),
                                 {path}));
-    if (Exists(path) && !request.replace) {
+    if (PathExists(path) && !request.replace) {
         ShowContainerError(psErrCannotWrite, path, _("the file exists; --replace formats it anew"));
         return cliRefused;
     }

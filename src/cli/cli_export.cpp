@@ -20,12 +20,6 @@
 
 namespace {
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // A file by device and inode: the same for every name it has.
 using FileId = std::pair<dev_t, ino_t>;
 

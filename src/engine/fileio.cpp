@@ -162,6 +162,18 @@ enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& by
     return ReadRegularFile(path, size, false, bytes);
 }
 
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsDirectTarget(const std::string& path)
 {
     struct stat info;

@@ -32,5 +32,9 @@ int OpenDirectTarget(const std::string& path);
 // Writes `bytes` to the descriptor and closes it; false when not everything was written.
 bool WriteAndClose(int fd, const std::string& bytes);
 
+// Whether anything exists at `path` (through symbolic links), and whether that is a regular file.
+bool PathExists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+
 // True when `a` and `b` name the same existing file (same device and inode).
 bool IsSameFile(const std::string& a, const std::string& b);

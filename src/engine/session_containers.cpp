@@ -7,27 +7,13 @@
 #include "registry.h"
 #include "translate.h"
 
-#include <sys/stat.h>
-
 namespace {
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 // `path` split at its last comma, when something precedes it and no file of the whole name exists.
 std::optional<ContainerPath> SplitAtLastComma(const std::string& path)
 {
     const std::size_t comma = path.rfind(',');
-    if (comma == std::string::npos || comma == 0 || Exists(path))
+    if (comma == std::string::npos || comma == 0 || PathExists(path))
         return std::nullopt;
     return ContainerPath{path.substr(0, comma), path.substr(comma + 1)};
 }
@@ -73,7 +59,8 @@ std::optional<ContainerPath> Session::AsContainerTarget(const std::string& path)
     std::optional<ContainerPath> inside = SplitAtLastComma(path);
     if (!inside)
         return std::nullopt;
-    if (IsRegularFile(inside->container) || (!Exists(inside->container) && ContainerKindForNewFile(inside->container)))
+    const std::string& file = inside->container;
+    if (IsRegularFile(file) || (!PathExists(file) && ContainerKindForNewFile(file)))
         return inside;
     return std::nullopt;
 }

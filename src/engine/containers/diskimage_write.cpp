@@ -80,8 +80,9 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
     using Result = DiskResult<std::vector<unsigned char>>;
     const auto parsed = ParseDiskFileName(name);
     if (!parsed)
-        // TRANSLATORS: the values are the name, then the rule for disk file names.
-        return Result::Failure(FillIn(_("\"%s\" is not a valid disk file name: it takes %s."), {name, DiskFileNameRule()}));
+        return Result::Failure(
+            // TRANSLATORS: the values are the name, then the rule for disk file names.
+            FillIn(_("\"%s\" is not a valid disk file name: it takes %s."), {name, DiskFileNameRule()}));
     const std::string fullName = JoinName(parsed->name, parsed->extension);
     if (!problems.empty())
         return Result::Failure(FillIn(_("The image is cut short, so %s cannot be written to it."), {fullName}));
