@@ -21,7 +21,7 @@
 
 namespace {
 
-// Bytes of intermediate code, about the most the machine holds: from the lowest start address, 0x0768, the
+// Bytes of intermediate code, about the most the machine holds: from the lowest start address, 0x0601, the
 // lines' link fields stay below &H10000 (the encoder reports a program whose addresses pass &HFFFF).
 const size_t ProgramSize = 61 * 1024;
 const int FirstStartAddr = 0;

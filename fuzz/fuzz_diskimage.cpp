@@ -1,7 +1,9 @@
-// Fuzz target of the disk image reader and writer. The input is opened as a whole image where it is one, and
+// Fuzz target of the disk image reader and writer, and of recognising containers. The input is opened as a whole image where it is one, and
 // is always laid over a blank 35-track image from its granule table on, so that small inputs reach the
 // directory and the chains.
+#include "ascii_text.h"
 #include "diskimage.h"
+#include "registry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,20 +27,13 @@ void Require(bool holds, const char* promise)
     }
 }
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
-
 // The listed files that a lookup by their full name finds: the first of their name, with no "." in the name.
 std::vector<DiskDirEntry> AddressableFiles(const std::vector<DiskDirEntry>& entries)
 {
     std::vector<DiskDirEntry> files;
     std::vector<std::string> seen;
     for (const DiskDirEntry& entry : entries) {
-        const std::string key = Upper(entry.FullName());
+        const std::string key = AsciiUpperCase(entry.FullName());
         if (entry.name.find('.') == std::string::npos && std::find(seen.begin(), seen.end(), key) == seen.end())
             files.push_back(entry);
         seen.push_back(key);
@@ -60,7 +55,7 @@ void CheckWrite(const DiskImage& image, const std::vector<DiskDirEntry>& files, 
     const auto readBack = reopened.value->ReadFile(name);
     Require(readBack && readBack.value->bytes == data, "a written file reads back byte for byte");
     for (const DiskDirEntry& file : files) {
-        if (Upper(file.FullName()) == Upper(name))
+        if (AsciiUpperCase(file.FullName()) == AsciiUpperCase(name))
             continue;
         const auto before = image.ReadFile(file.FullName());
         const auto after = reopened.value->ReadFile(file.FullName());
@@ -95,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Exercise(*whole.value, input);
     else
         Require(!whole.error.empty(), "a refused image says why");
+
+    // Whatever the registry recognises lists its entries, and a read by reference gives bytes or a reason.
+    if (const auto container = OpenContainer(input))
+        for (const ContainerEntry& entry : (*container.value)->Entries()) {
+            const auto read = (*container.value)->Read(entry.reference);
+            Require(read || !read.error.empty(), "a refused read says why");
+        }
 
     static const Bytes blank = *DiskImage::Format(35).value;
     Bytes overlaid = blank;

@@ -1,9 +1,10 @@
-// The grammar of tokenar-cli's command line: the four commands with their options, defined with CLI11, and
+// The grammar of tokenar-cli's command line: its commands with their options, defined with CLI11, and
 // the checks of option values that need no code table.
 #include "cli_args.h"
 
 #include "cli_commands.h"
 #include "cli_text.h"
+#include "diskimage.h"
 #include "parse.h"
 #include "translate.h"
 
@@ -420,10 +421,16 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
     CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
     format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
-    format->add_option("--tracks", request.tracks, _("The number of tracks (default: 35)"))
-        ->type_name("35|40|80")
+    const std::vector<int> trackCounts(std::begin(DiskTrackCounts), std::end(DiskTrackCounts));
+    std::string trackChoices;
+    for (const int tracks : trackCounts)
+        trackChoices += (trackChoices.empty() ? "" : "|") + std::to_string(tracks);
+    // TRANSLATORS: the value is the number of tracks a disk image has when none is chosen.
+    format->add_option("--tracks", request.tracks, FillIn(_("The number of tracks (default: %s)"),
+                                                          {std::to_string(DefaultDiskTracks)}))
+        ->type_name(trackChoices)
         ->check(CLI::Validator(CheckNotEmpty, ""))
-        ->check(CLI::IsMember({35, 40, 80}).description(""));
+        ->check(CLI::IsMember(trackCounts).description(""));
     format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
 
     try {

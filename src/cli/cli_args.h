@@ -60,7 +60,7 @@ struct CliRequest {
     OutputOptions outputOptions;
     bool jsonReport = false;                // --report json
     bool replace = false;                   // --replace: of a file in a disk image, or of format's image
-    int tracks = 35;                        // format --tracks
+    int tracks = 0;                         // format --tracks; 0: the kind's default
     std::string keepTail;                   // export --keep-tail: the file for the bytes after the program's end
     std::string appendTail;                 // export --append-tail: the file whose bytes follow the program's end
     long renumberStart = 10;                // renumber --start

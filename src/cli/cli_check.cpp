@@ -2,10 +2,10 @@
 // where the program first came back different (or which conversion could not be done).
 #include "cli_commands.h"
 
+#include "ascii_text.h"
 #include "roundtrip.h"
 #include "translate.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -19,11 +19,8 @@ std::string ViaName(RoundTripVia via)
 std::string HexBytes(const std::string& bytes)
 {
     std::string hex;
-    for (unsigned char b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        hex += (hex.empty() ? "" : " ") + std::string(digits);
-    }
+    for (unsigned char b : bytes)
+        hex += (hex.empty() ? "" : " ") + HexByte(b);
     return hex;
 }
 

@@ -5,14 +5,10 @@
 #include "cli_disk.h"
 #include "cli_report.h"
 #include "cli_tools.h"
+#include "fileio.h"
 #include "install_paths.h"
 #include "translate.h"
-#include "utf8.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -62,14 +58,6 @@ const std::string& KnownName(const std::vector<std::string>& known, const std::s
             return candidate;
     }
     throw UsageError(FillIn(refusal, {option, name, QuotedList(known)}));
-}
-
-// A C1 code, shown as its value between angle brackets.
-std::string HexPlaceholder(unsigned char code)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "<%02X>", code);
-    return text;
 }
 
 const std::string utf8Prefix = "utf8:";
@@ -134,7 +122,7 @@ CliStatus DescribeInput(Session& session, const CliRequest& request, JsonReport*
     const JsonReport::Entry entry(report, session, request.files.front());
     if (!OpenInput(session, request))
         return entry.Done(cliRefused);
-    const PsFileInfo& input = *session.Parser().GetOpenedDataInfoPtr();
+    const PsFileInfo& input = session.OpenedInfo();
     std::cout << "form: " << FormName(input.type) << "\n"
               << "basic-type: " << input.type.GetBasicType() << "\n"
               << "char-type: " << input.type.GetCharType() << "\n"
@@ -166,12 +154,12 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
     if (request.command == "check")
         return CheckFiles(session, request, errors);
     if (request.command == "ls")
-        return ListDiskImage(session, request.files.front());
+        return ListContainer(session, request.files.front());
     if (request.command == "renumber")
         return RenumberFile(session, request, errors);
     if (request.command == "xref")
         return CrossReferenceFile(session, request, report);
-    return ExportFiles(session, request, errors, report);
+    return ExportFiles(session, request, report);
 }
 
 // Standard output that could not be written: the same message as an output file that cannot be written.
@@ -186,45 +174,9 @@ CliStatus CheckStandardOutput()
 
 }  // namespace
 
-ErrorWatch::ErrorWatch() : echo(true)
-{
-    previous = SetPsErrPresenter([this](enumPsErrType, enumPsErrCode, const std::string& caption,
-                                        const std::string& message) {
-        // The line in one piece, as standard error writes each piece at once.
-        if (echo)
-            std::cerr << caption + ": " + ForStream(std::cerr, message) + "\n";
-        messages.push_back(message);
-    });
-}
-
-ErrorWatch::~ErrorWatch()
-{
-    SetPsErrPresenter(previous);
-}
-
-void ShowError(enumPsErrLocation location, enumPsErrCode code, const std::string& extra)
-{
-    PsErrInfo error;
-    error.SetInfo(location, psErrTypeError, code, extra);
-    error.ShowMsgBox();
-}
-
-const char* FormName(const PsFileType& type)
-{
-    if (!type.GetFlag(psFlagText))
-        return "intermediate";
-    return type.GetFlag(psFlagUtf8) ? "utf8" : "ascii";
-}
-
 std::string TableFolder(const std::optional<std::string>& dataDir)
 {
     return dataDir ? WithTrailingSeparator(*dataDir) : FindDataFolder(ExecutableFolder(nullptr));
-}
-
-bool IsFolder(const std::string& path)
-{
-    std::error_code failed;
-    return std::filesystem::is_directory(path, failed);
 }
 
 const std::string& KnownCharType(const Session& session, const std::string& name, const std::string& option)
@@ -252,55 +204,31 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
     }
 }
 
-bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
+namespace {
+
+// A container given where a program is expected: says how to name a program in it instead of that the file
+// holds no BASIC. True when `path` is one.
+bool RefuseContainerAsProgram(Session& session, const std::string& path)
 {
-    if (!OpenInputPath(session, path))
+    if (Session::AsContainerPath(path) || !IsRegularFile(path) || !session.List(path, false))
         return false;
-    for (const ReadAction& action : actions)
-        ApplyReadOption(session, action);
+    ShowError(psLocDiskImage, psErrNoBasicData,
+              FillIn(_("%s is a disk image: name a program in it as %s,NAME.BAS, or list its files with "
+                       "tokenar-cli ls %s"),
+                     {path, path, path}));
     return true;
 }
 
-std::string VisibleControls(std::string_view text)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* end = p + text.size();
-    std::string shown;
-    shown.reserve(text.size());
-    while (p < end) {
-        const unsigned char b = *p;
-        const size_t sequence = b >= 0x80 ? Utf8SequenceLength(p, end) : 1;
-        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) {
-            // The control pictures U+2400 to U+241F, and U+2421 for DEL.
-            AppendUtf8(shown, b == 0x7F ? 0x2421 : 0x2400 + b);
-        } else if (sequence == 2 && b == 0xC2 && p[1] < 0xA0) {
-            shown += HexPlaceholder(p[1]);   // U+0080 to U+009F
-        } else if (sequence == 0 && b < 0xA0) {
-            shown += HexPlaceholder(b);      // a lone byte that an 8-bit terminal takes for a C1 code
-        } else {
-            shown.append(reinterpret_cast<const char*>(p), sequence == 0 ? 1 : sequence);
-        }
-        p += sequence == 0 ? 1 : sequence;
-    }
-    return shown;
-}
+}  // namespace
 
-std::string ForStream(const std::ostream& out, std::string_view text)
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
 {
-    // Asked of the system once a run rather than for every line of every report of a batch.
-    static const bool outputIsTerminal = isatty(STDOUT_FILENO);
-    static const bool errorIsTerminal = isatty(STDERR_FILENO);
-    const bool terminal = &out == &std::cout ? outputIsTerminal : &out == &std::cerr && errorIsTerminal;
-    return terminal ? VisibleControls(text) : std::string(text);
-}
-
-void WriteLines(std::ostream& out, const TextLines& lines)
-{
-    for (std::string_view line : lines) {
-        // With its new line, so that standard error, which is not buffered, takes each line in one write.
-        const std::string shown = ForStream(out, line) + '\n';
-        out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
-    }
+    if (RefuseContainerAsProgram(session, path) || !session.Open(path))
+        return false;
+    WarnOfDamage(path, session.OpenedDamage());
+    for (const ReadAction& action : actions)
+        ApplyReadOption(session, action);
+    return true;
 }
 
 CliStatus RunRequest(const CliRequest& request)
@@ -308,8 +236,14 @@ CliStatus RunRequest(const CliRequest& request)
     ErrorWatch errors;
     if (request.command == "tables check")
         return WorseStatus(CheckTableFiles(TableFolder(request.dataDir)), CheckStandardOutput());
-    if (request.command == "format")
-        return FormatDiskImage(request);
+    if (request.command == "format") {
+        try {
+            return FormatContainer(request);
+        } catch (const UsageError& error) {
+            ReportUsageError(nullptr, error.what());
+            return cliUsage;
+        }
+    }
     const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
     if (!parser)
         return cliRefused;

@@ -38,7 +38,7 @@ public:
     {
         for (const std::string& path : paths) {
             struct stat status;
-            if (stat(HoldingFile(path).c_str(), &status) == 0)
+            if (stat(Session::HoldingFile(path).c_str(), &status) == 0)
                 ids.insert(IdOf(status));
         }
     }
@@ -95,14 +95,13 @@ private:
 struct ExportJob {
     Session& session;
     const CliRequest& request;
-    const std::vector<std::string>& files;   // the inputs, disk images expanded
-    const ErrorWatch& errors;
+    const std::vector<std::string>& files;   // the inputs, containers expanded
     const InputFiles inputs;
     ExportForm form;
     std::string charType;   // of a UTF-8 export: the character type dialog's choice
     bool toStandardOutput;
     bool intoFolder;
-    std::optional<DiskPath> intoImage;
+    std::optional<ContainerPath> intoContainer;
     JsonReport* report;     // null: the report text goes to standard error
     WrittenOutputs written;
 };
@@ -124,19 +123,21 @@ void ShowOutputIsAnInput(const std::string& output)
     ShowError(psLocOutputIsAnInput, psErrSameFile, output);
 }
 
-// The status of an export that has run: refused when it showed an error (a refused target leaves the
-// display without an export report), otherwise its report goes to standard error (unless the JSON report
-// takes it) and it is done, or done with problems.
-CliStatus Outcome(const ExportJob& job, bool clean, unsigned errorsBefore)
+// The status of an export that has run: refused when its target was refused or not written; otherwise its
+// report goes to standard error (unless the JSON report takes it) and it is done, or done with problems. A
+// conversion that stopped wrote nothing; its report tells where it stopped.
+CliStatus Outcome(const ExportJob& job, const ExportResult& result)
 {
-    // A conversion that stopped wrote nothing; its report tells where it stopped.
-    if (job.session.Parser().ExportAborted() && !job.report)
+    const bool showReport = !job.report && result.outcome != ExportOutcome::Refused;
+    if (showReport)
         WriteLines(std::cerr, job.session.DisplayLines());
-    if (job.errors.Count() != errorsBefore)
-        return cliRefused;
-    if (!job.report)
-        WriteLines(std::cerr, job.session.DisplayLines());
-    return clean ? cliDone : cliProblems;
+    switch (result.outcome) {
+    case ExportOutcome::Complete: return cliDone;
+    case ExportOutcome::Problems: return cliProblems;
+    case ExportOutcome::Aborted:
+    case ExportOutcome::Refused: break;
+    }
+    return cliRefused;
 }
 
 CliStatus ExportToFile(ExportJob& job, const std::string& input, const std::string& path)
@@ -149,19 +150,10 @@ CliStatus ExportToFile(ExportJob& job, const std::string& input, const std::stri
         ShowError(psLocOutputTaken, psErrOutputOfAnotherInput, path + ": " + *earlier + ", " + input);
         return cliRefused;
     }
-    const unsigned errorsBefore = job.errors.Count();
-    const bool clean = job.session.Export(job.form, job.charType, path);
-    const CliStatus status = Outcome(job, clean, errorsBefore);
+    const CliStatus status = Outcome(job, job.session.Export(job.form, job.charType, path));
     if (status != cliRefused)
         job.written.Add(path, input);
     return status;
-}
-
-// The export's bytes in memory, and whether it was made without problems.
-bool ExportInMemory(const ExportJob& job, std::string& bytes)
-{
-    PsFileType type = job.session.ExportType(job.form, job.charType);
-    return job.session.Parser().ExportToMemory(type, bytes);
 }
 
 // The bytes of the export go straight to standard output; a failed write there is reported once, when the
@@ -172,29 +164,55 @@ CliStatus ExportToStandardOutput(const ExportJob& job)
         ShowOutputIsAnInput(_("standard output"));
         return cliRefused;
     }
-    const unsigned errorsBefore = job.errors.Count();
     std::string bytes;
-    const bool clean = ExportInMemory(job, bytes);
-    const CliStatus status = Outcome(job, clean, errorsBefore);
+    const CliStatus status = Outcome(job, job.session.ExportToMemory(job.form, job.charType, bytes));
     if (status != cliRefused)
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return status;
 }
 
-// The export stored as a file of a disk image, which is replaced once the new image is complete.
-CliStatus ExportToDiskImage(const ExportJob& job, const DiskPath& target)
+// Whether storing into `target` would write into a container that an input is read from: the container
+// itself is an input, or an input is an entry of it and not (--replace and `target` names another entry).
+bool WritesIntoInputContainer(const ContainerPath& target, const std::vector<std::string>& inputs, bool replace)
 {
-    if (WritesIntoInputImage(target, job.files, job.request.replace)) {
-        ShowOutputIsAnInput(target.image);
+    for (const std::string& input : inputs) {
+        const std::optional<ContainerPath> inside = Session::AsContainerPath(input);
+        if (!inside) {
+            if (IsSameFile(input, target.container))
+                return true;
+        } else if (IsSameFile(inside->container, target.container)) {
+            if (!replace || Session::SameEntry(*inside, target))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The export stored as an entry of a container, which is replaced once the new container is complete.
+CliStatus ExportToContainer(const ExportJob& job, const ContainerPath& target)
+{
+    if (WritesIntoInputContainer(target, job.files, job.request.replace)) {
+        ShowOutputIsAnInput(target.container);
         return cliRefused;
     }
-    const unsigned errorsBefore = job.errors.Count();
-    std::string bytes;
-    const bool clean = ExportInMemory(job, bytes);
-    if (job.errors.Count() == errorsBefore &&
-        !WriteIntoDiskImage(target, bytes, job.form == ExportForm::Ascii, job.request.replace))
-        return cliRefused;
-    return Outcome(job, clean, errorsBefore);
+    return Outcome(job, job.session.ExportInto(job.form, job.charType, target, job.request.replace));
+}
+
+// The container entry that export's -o names, or nothing for an ordinary output file. Throws UsageError for
+// a missing container, a name the container does not take and a form no container holds.
+std::optional<ContainerPath> ContainerTarget(const CliRequest& request, ExportForm form)
+{
+    const std::optional<ContainerPath> target = Session::AsContainerTarget(request.output);
+    if (!target)
+        return std::nullopt;
+    if (!IsRegularFile(target->container))
+        throw UsageError(
+            FillIn(_("-o: the disk image %s does not exist; tokenar-cli format makes one"), {target->container}));
+    if (const std::optional<std::string> refusal = Session::NameRefusal(*target))
+        throw UsageError("-o: " + *refusal);
+    if (const std::optional<std::string> refusal = Session::ContainerFormRefusal(form))
+        throw UsageError("--to " + request.exportTo + ": " + *refusal);
+    return target;
 }
 
 CliStatus ExportOne(ExportJob& job, const std::string& file)
@@ -207,11 +225,11 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
         return cliRefused;
     if (job.toStandardOutput)
         return ExportToStandardOutput(job);
-    if (job.intoImage)
-        return ExportToDiskImage(job, *job.intoImage);
+    if (job.intoContainer)
+        return ExportToContainer(job, *job.intoContainer);
     const std::string& output = job.request.output;
     return ExportToFile(job, file,
-                        job.intoFolder ? InFolder(output, ProposedNameFor(job.session, file, job.form)) : output);
+                        job.intoFolder ? InFolder(output, job.session.ProposedExportName(job.form)) : output);
 }
 
 void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
@@ -224,29 +242,30 @@ void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
 
 }  // namespace
 
-CliStatus ExportFiles(Session& session, const CliRequest& request, const ErrorWatch& errors, JsonReport* report)
+CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* report)
 {
     const OutputOptions& options = request.outputOptions;
     const std::string charType =
         options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
     const bool intoFolder = !toStandardOutput && IsFolder(request.output);
-    const ExpandedInputs inputs = ExpandDiskImages(request.files);
-    if ((inputs.files.size() > 1 || inputs.fromImage) && !intoFolder)
+    const ExpandedInputs inputs = ExpandContainers(session, request.files);
+    if ((inputs.files.size() > 1 || inputs.fromContainer) && !intoFolder)
         throw UsageError(_("-o: several FILEs or a disk image need -o to name an existing folder"));
-    const std::optional<DiskPath> intoImage =
-        toStandardOutput || intoFolder ? std::nullopt : DiskImageTarget(request);
+    const ExportForm form = FormNamed(request.exportTo);
+    const std::optional<ContainerPath> intoContainer =
+        toStandardOutput || intoFolder ? std::nullopt : ContainerTarget(request, form);
     ApplyOutputOptions(session.Settings(), options);
     if (!request.appendTail.empty() && !AppendTail(session, request.appendTail))
         return cliRefused;
-    ExportJob job{session, request, inputs.files, errors, InputFiles(inputs.files), FormNamed(request.exportTo),
-                  charType, toStandardOutput, intoFolder, intoImage, report, WrittenOutputs()};
+    ExportJob job{session, request, inputs.files, InputFiles(inputs.files), form,
+                  charType, toStandardOutput, intoFolder, intoContainer, report, WrittenOutputs()};
 
-    const bool batch = inputs.files.size() > 1 || inputs.fromImage;
+    const bool batch = inputs.files.size() > 1 || inputs.fromContainer;
     // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
     std::set<std::string> usageShown;
     GroupedFolderSyncs folderSyncs;
-    CliStatus worst = inputs.status;
+    CliStatus worst = cliDone;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
             std::cerr << FillIn(_("==> %s <=="), {ForStream(std::cerr, file)}) + "\n";

@@ -29,20 +29,14 @@ PsFileType OutputType(const Session& session, const CliRequest& request)
 // failed, after showing why.
 bool WriteRenumbered(Session& session, PsFileType type, const std::string& output)
 {
-    Parse& parser = session.Parser();
     if (output.empty() || output == "-") {
         std::string bytes;
-        parser.ExportToMemory(type, bytes);
-        if (parser.ExportAborted())
+        if (!session.ExportAsToMemory(type, bytes).Written())
             return false;
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return true;
     }
-    if (!parser.OpenOutFile(output, type))
-        return false;
-    parser.ExportData();
-    parser.CloseOutFile();
-    return !parser.ExportAborted();
+    return session.ExportAs(type, output).Written();
 }
 
 void ReportProblems(const ParseResult& problems)

@@ -2,7 +2,7 @@
 // built with nlohmann-json.
 #include "cli_report.h"
 
-#include "cli_commands.h"
+#include "cli_output.h"
 #include "program_tools.h"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +33,8 @@ json ProblemEntry(const ParseResultItem& item)
         {"column", item.column},
         {"code", PrErrCodeName(item.code)},
         {"message", ParseResult::ErrMsg(item.code)},
-        // The bytes or character that the problem is about; the problem records do not hold them yet.
+        // The bytes or character that the problem is about: the records name them only as display text (the
+        // report line's detail), not as bytes, so the report leaves them out.
         {"offending", nullptr},
     };
 }

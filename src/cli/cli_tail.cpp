@@ -8,7 +8,7 @@
 
 bool KeepTail(Session& session, const std::string& path)
 {
-    if (IsSameFile(path, session.Parser().GetOpenedDataInfoPtr()->name)) {
+    if (IsSameFile(path, session.OpenedInfo().name)) {
         ShowError(psLocOutputIsAnInput, psErrSameFile, path);
         return false;
     }

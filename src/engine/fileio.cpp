@@ -2,6 +2,7 @@
 // its bytes are given and an output is replaced only when it is complete.
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -330,7 +331,11 @@ enumPsErrCode WriteFileAt(const std::string& path, const std::string& bytes)
 
 }  // namespace
 
-enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
+namespace {
+
+// Reads at most `limit` bytes of the regular file `path` into `bytes`; a longer file is an error
+// (psErrFileTooLarge) when `whole`, otherwise cut at `limit`.
+enumPsErrCode ReadRegularFile(const std::string& path, size_t limit, bool whole, std::string& bytes)
 {
     bytes.clear();
     if (path.empty())
@@ -340,7 +345,7 @@ enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
         return ReadErrorOf(errno);
     if (!S_ISREG(info.st_mode))
         return psErrNotRegularFile;
-    if (info.st_size > static_cast<off_t>(MaxReadFileSize))
+    if (whole && info.st_size > static_cast<off_t>(limit))
         return psErrFileTooLarge;
     // Without O_NONBLOCK a file swapped for a FIFO between the test above and the opening would block.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -348,7 +353,7 @@ enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
         return ReadErrorOf(errno);
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return psErrNotRegularFile;
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    bytes.reserve(std::min(limit, static_cast<size_t>(info.st_size)));
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
@@ -359,12 +364,40 @@ enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
         if (got == 0)
             return psErrUnknown;
         // A file that grows while it is read is bounded all the same.
-        if (bytes.size() + static_cast<size_t>(got) > MaxReadFileSize) {
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            if (!whole) {
+                bytes.append(chunk, limit - bytes.size());
+                return psErrUnknown;
+            }
             bytes.clear();
             return psErrFileTooLarge;
         }
         bytes.append(chunk, static_cast<size_t>(got));
     }
+}
+
+}  // namespace
+
+enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    return ReadRegularFile(path, MaxReadFileSize, true, bytes);
+}
+
+enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& bytes)
+{
+    return ReadRegularFile(path, size, false, bytes);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsDirectTarget(const std::string& path)

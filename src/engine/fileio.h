@@ -16,6 +16,9 @@ constexpr size_t MaxReadFileSize = 16 * 1024 * 1024;
 // psErrNotRegularFile for a folder, device, FIFO or socket, psErrPermissionDenied, psErrFileTooLarge,
 // psErrNameTooLong, psErrCannotOpen for anything else.
 enumPsErrCode ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the first `size` bytes (all of a shorter file) of the regular file `path`, with the errors of
+// ReadWholeFile but for the size.
+enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& bytes);
 
 // Writes `bytes` as the file `path`. A new file, or a regular file with no other hard link, is written to a
 // temporary file beside it, synced, and renamed over it when complete; the folder is synced after. The
@@ -66,6 +69,10 @@ bool IsDirectTarget(const std::string& path);
 int OpenDirectTarget(const std::string& path);
 // Writes `bytes` to the descriptor and closes it; false when not everything was written.
 bool WriteAndClose(int fd, const std::string& bytes);
+
+// Whether anything exists at `path` (through symbolic links), and whether that is a regular file.
+bool PathExists(const std::string& path);
+bool IsRegularFile(const std::string& path);
 
 // True when `a` and `b` name the same existing file (same device and inode).
 bool IsSameFile(const std::string& a, const std::string& b);

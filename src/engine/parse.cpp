@@ -7,8 +7,8 @@
 
 // Where the machine's BASIC keeps the program: Color BASIC, Extended Color BASIC, Disk BASIC (the usual
 // case) and Disk BASIC after PCLEAR 8.
-const int iStartAddr[4] = {0x0601, 0x1E01, 0x2601, 0x3E01};
-const std::string nl_chr[3] = {"\r", "\n", "\r\n"};
+const int iStartAddr[StartAddrCount] = {0x0601, 0x1E01, 0x2601, 0x3E01};
+const std::string nl_chr[NewLineCount] = {"\r", "\n", "\r\n"};
 
 Parse::Parse(const std::string& folder)
     : appFolder(folder), tableFolder(folder + "data/"), tableFolderChosen(false), lineAddr(0),

@@ -19,9 +19,11 @@ class KeywordSections;
 
 
 // Memory addresses at which the first program line of written intermediate code may lie.
-extern const int iStartAddr[4];
+const int StartAddrCount = 4;
+extern const int iStartAddr[StartAddrCount];
 // New-line sequences of text output: CR, LF, CR+LF.
-extern const std::string nl_chr[3];
+const int NewLineCount = 3;
+extern const std::string nl_chr[NewLineCount];
 
 // The four settings of written files, with their defaults; the indexes select from nl_chr and iStartAddr.
 struct OutputSettings {
@@ -36,6 +38,18 @@ struct OutputSettings {
     // export to text does not report them as lost.
     bool tailKeptApart = false;
 };
+
+// A numeric output setting as the settings file knows it: its key and the values it takes (an index into
+// nl_chr or iStartAddr). The settings file, the settings dialog and the command line read them here.
+struct OutputSettingKey {
+    const char* name;
+    int min;
+    int max;
+};
+const OutputSettingKey NewLineAsciiKey = {"NewLineAscii", 0, NewLineCount - 1};
+const OutputSettingKey NewLineUtf8Key = {"NewLineUtf8", 0, NewLineCount - 1};
+const OutputSettingKey StartAddrKey = {"StartAddr", 0, StartAddrCount - 1};
+const char* const IncludeBomKey = "IncludeBOM";
 
 class Parse {
 public:
@@ -147,6 +161,9 @@ public:
     // that Ascii text cannot hold. It then wrote nothing, showed an error and left the report of the stopped
     // conversion displayed.
     bool ExportAborted() const { return exportAborted; }
+    // Whether the last export failed to write its target (or a line that Ascii text cannot hold); it has
+    // shown the error.
+    bool ExportWriteFailed() const { return outWriteFailed; }
     bool WriteText(const TextLines& lines, PsFileInfo& info);
     // Writes Ascii text lines converted to UTF-8 text into `info`; false, writing nothing, when the conversion
     // stops for too many characters that cannot be converted.

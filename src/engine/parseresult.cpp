@@ -1,6 +1,8 @@
 // Conversion problems of one run and the report lines made from them.
 #include "parseresult.h"
 
+#include "ascii_text.h"
+
 #include "translate.h"
 #include "utf8.h"
 
@@ -75,8 +77,7 @@ bool IsAbortingPrErrCode(enumPrErrCode code)
 std::string CodeDetail(unsigned char code)
 {
     // Made by hand: a report of many invalid codes formats one for each.
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string{'(', '&', 'H', digits[code >> 4], digits[code & 0x0F], ')'};
+    return "(&H" + HexByte(code) + ")";
 }
 
 std::string CharacterDetail(const unsigned char* utf8, size_t length)

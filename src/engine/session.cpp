@@ -29,6 +29,7 @@ bool Session::WithinMemory(const std::string& name, Operation operation)
         PsErrInfo error;
         error.SetInfo(psLocNotEnoughMemory, psErrTypeError, psErrNotEnoughMemory, name);
         error.ShowMsgBox();
+        memoryError = error.message;
         return false;
     }
 }
@@ -40,12 +41,24 @@ const std::string& Session::OpenedName() const
 
 bool Session::Open(const std::string& path)
 {
-    return WithinMemory(path, [&] { return parser.OpenDataFile(path) && SelectForOpenedFile(); });
+    if (const std::optional<ContainerPath> inside = AsContainerPath(path))
+        return OpenFromContainer(path, *inside);
+    return WithinMemory(path, [&] {
+        if (!parser.OpenDataFile(path))
+            return false;
+        openedDamage.clear();
+        return SelectForOpenedFile();
+    });
 }
 
 bool Session::OpenData(const std::string& name, std::string bytes)
 {
-    return WithinMemory(name, [&] { return parser.OpenData(name, std::move(bytes)) && SelectForOpenedFile(); });
+    return WithinMemory(name, [&] {
+        if (!parser.OpenData(name, std::move(bytes)))
+            return false;
+        openedDamage.clear();
+        return SelectForOpenedFile();
+    });
 }
 
 bool Session::SelectForOpenedFile()
@@ -65,6 +78,11 @@ void Session::Close()
 const PsFileType& Session::OpenedType() const
 {
     return *const_cast<Parse&>(parser).GetOpenedDataTypePtr();
+}
+
+const PsFileInfo& Session::OpenedInfo() const
+{
+    return *const_cast<Parse&>(parser).GetOpenedDataInfoPtr();
 }
 
 bool Session::SelectAscii()
@@ -193,6 +211,8 @@ const char* FormSuffix(ExportForm form)
 
 std::string Session::ProposedExportName(ExportForm form) const
 {
+    if (const std::optional<ContainerPath> inside = AsContainerPath(OpenedName()))
+        return inside->reference.substr(0, inside->reference.find('.')) + ExtensionOf(form);
     return parser.GetFileNameBase() + ExtensionOf(form);
 }
 
@@ -205,14 +225,53 @@ std::string Session::ProposedExportNameIn(ExportForm form, const std::string& fo
     return parser.GetFileNameBase() + FormSuffix(form) + ExtensionOf(form);
 }
 
-bool Session::Export(ExportForm form, const std::string& charType, const std::string& path)
+ExportResult Session::Refusal(enumPsErrLocation location, enumPsErrCode code, const std::string& extra,
+                              const std::string& path) const
+{
+    PsErrInfo error;
+    error.SetInfo(location, psErrTypeError, code, extra);
+    error.ShowMsgBox();
+    return {ExportOutcome::Refused, error.message, path};
+}
+
+ExportResult Session::Finished(bool clean, const std::string& path) const
+{
+    if (!memoryError.empty())
+        return {ExportOutcome::Refused, memoryError, path};
+    if (parser.ExportAborted())
+        return {ExportOutcome::Aborted, parser.GetErrInfo().message, path};
+    if (parser.ExportWriteFailed())
+        return {ExportOutcome::Refused, parser.GetErrInfo().message, path};
+    return {clean ? ExportOutcome::Complete : ExportOutcome::Problems, std::string(), path};
+}
+
+ExportResult Session::Export(ExportForm form, const std::string& charType, const std::string& path)
 {
     if (!CanExport(form))
-        return false;
-    PsFileType type = ExportType(form, charType);
+        return {ExportOutcome::Refused, std::string(), path};
+    return ExportAs(ExportType(form, charType), path);
+}
+
+ExportResult Session::ExportToMemory(ExportForm form, const std::string& charType, std::string& bytes)
+{
+    if (!CanExport(form))
+        return {ExportOutcome::Refused, std::string(), std::string()};
+    return ExportAsToMemory(ExportType(form, charType), bytes);
+}
+
+ExportResult Session::ExportAs(PsFileType type, const std::string& path)
+{
     if (!parser.OpenOutFile(path, type))
-        return false;
+        return {ExportOutcome::Refused, parser.GetErrInfo().message, path};
+    memoryError.clear();
     const bool clean = WithinMemory(OpenedName(), [&] { return parser.ExportData(); });
     parser.CloseOutFile();
-    return clean;
+    return Finished(clean, path);
+}
+
+ExportResult Session::ExportAsToMemory(PsFileType type, std::string& bytes)
+{
+    memoryError.clear();
+    const bool clean = WithinMemory(OpenedName(), [&] { return parser.ExportToMemory(type, bytes); });
+    return Finished(clean, std::string());
 }

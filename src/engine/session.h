@@ -4,18 +4,60 @@
 // that runs out of memory shows a message and fails instead of ending the program.
 #pragma once
 
+#include "container.h"
 #include "parse.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 enum class ExportForm { Intermediate, Ascii, Utf8 };
+
+// How an export ended.
+enum class ExportOutcome {
+    Complete,   // written without problems
+    Problems,   // written; the session's Problems() lists what the conversion met
+    Aborted,    // the conversion stopped on too many invalid codes or characters; nothing was written
+    Refused,    // the target was refused or could not be written; nothing was written (or, for a failed write
+                // of a line Ascii text cannot hold, the rest was)
+};
+
+// What an export did, as a value; its message has also been shown through the error presenter.
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Refused;
+    std::string reason;   // Aborted and Refused: the message shown, naming the target and why
+    std::string path;     // the target: a file, "CONTAINER,NAME", or empty for memory
+
+    bool Written() const { return outcome == ExportOutcome::Complete || outcome == ExportOutcome::Problems; }
+};
+
+// A program inside a container file: "CONTAINER,REFERENCE".
+struct ContainerPath {
+    std::string container;   // the container's file
+    std::string reference;   // the entry's reference, or the name of an entry to store
+
+    std::string Joined() const { return container + "," + reference; }
+};
+
+// An entry of a listed container, with what detection finds in a BASIC program.
+struct ListedEntry {
+    ContainerEntry entry;
+    // For a BASIC program: its form and BASIC type as detection finds them; nothing when it finds none.
+    std::optional<PsFileType> detected;
+};
+
+struct ContainerListing {
+    std::vector<ListedEntry> entries;
+    std::vector<ContainerProblem> problems;   // of the container as a whole
+};
 
 class Session {
 public:
     // The parser must have loaded its tables.
     explicit Session(Parse& parser);
 
+    // The parser itself, for the engine's own tools (round trips) and tests; the front ends work through the
+    // session's calls only.
     Parse& Parser() { return parser; }
     const Parse& Parser() const { return parser; }
     OutputSettings& Settings() { return parser.settings; }
@@ -27,14 +69,37 @@ public:
     // The item a list selects for `name`: the first equal name, otherwise item 0; empty for an empty list.
     static std::string ListItemFor(const std::vector<std::string>& items, const std::string& name);
 
-    // Opens a file (or bytes named `name`) and sets the lists as the panel sets them for it. False when the
-    // parser refused it (it has shown its message); the program opened before then stays open.
+    // `path` as a program inside a container: no file `path` exists, and it reads CONTAINER,REFERENCE (split at
+    // its last comma) where CONTAINER is an existing regular file. Whether that file is a container shows
+    // when it is opened.
+    static std::optional<ContainerPath> AsContainerPath(const std::string& path);
+    // `path` as an export's target inside a container: no file `path` exists, it reads CONTAINER,NAME, and
+    // CONTAINER is an existing regular file or does not exist and its suffix names a kind of container.
+    // Nothing for an ordinary file.
+    static std::optional<ContainerPath> AsContainerTarget(const std::string& path);
+    // Whether `a` and `b` reach the same entry of the same container file (names match ignoring case).
+    static bool SameEntry(const ContainerPath& a, const ContainerPath& b);
+    // The file that holds `path`: its container for a program inside one, otherwise `path` itself.
+    static std::string HoldingFile(const std::string& path);
+
+    // Opens a file, a program inside a container (CONTAINER,REFERENCE) or bytes named `name`, and sets the
+    // lists as the panel sets them for it. False when it was refused (its message has been shown); the
+    // program opened before then stays open.
     bool Open(const std::string& path);
     bool OpenData(const std::string& name, std::string bytes);
     void Close();
     bool IsOpen() const { return parser.IsOpenedDataFile(); }
     // The form of the opened file (psFlagText, psFlagUtf8, its BASIC and character type).
     const PsFileType& OpenedType() const;
+    // The opened file as read: its name, type and where its program begins.
+    const PsFileInfo& OpenedInfo() const;
+    // The damage read around when the opened program came from a container; empty otherwise.
+    const std::vector<ContainerProblem>& OpenedDamage() const { return openedDamage; }
+
+    // The container file `path` with its entries; with `detect`, each BASIC program is opened to find its
+    // form and BASIC type (this replaces the opened program; refusals of detection are not shown). An error
+    // (not shown) names why `path` is no container.
+    ContainerResult<ContainerListing> List(const std::string& path, bool detect);
 
     // The panel's controls. Each reloads the display as its handler does; false when the control does not
     // apply to the opened file (nothing opened, or a text form chosen for intermediate code).
@@ -64,16 +129,46 @@ public:
     // The type that an export to `form` hands to the parser: the BASIC type list's selection and, for UTF-8
     // text, `charType`.
     PsFileType ExportType(ExportForm form, const std::string& charType) const;
-    // The name an export proposes: the opened file's name without extension, and the form's extension.
+    // The name an export proposes: the opened file's name (an entry's name for a program inside a container)
+    // without extension, and the form's extension.
     std::string ProposedExportName(ExportForm form) const;
+    // The name proposed for storing the opened program in a disk image: its own entry name when it came from
+    // a container, otherwise its file name cut to 8 characters, in upper case, with ".BAS".
+    std::string ProposedEntryName() const;
     // The same for an export into `folder` (ending with a separator), never the opened file itself: when the
     // opened file lies there under that name (in any case), a suffix naming the form comes before the extension.
     std::string ProposedExportNameIn(ExportForm form, const std::string& folder) const;
     static const char* ExtensionOf(ExportForm form);
-    // Exports the opened program to `path`. False when the target was refused (the display is unchanged)
-    // or the export failed or reported problems (the display holds the export's report); the parser has
-    // shown any error.
-    bool Export(ExportForm form, const std::string& charType, const std::string& path);
+    // Why the container `target.container` does not take the name `target.reference`; nothing when it does,
+    // or when that file is no container (storing into it is refused then).
+    static std::optional<std::string> NameRefusal(const ContainerPath& target);
+    // Whether the container file `target.container` holds an entry that `target.reference` reaches.
+    static bool HasEntry(const ContainerPath& target);
+    // Why a container cannot hold an export to `form`; nothing when it can (tokenised programs and Ascii text).
+    static std::optional<std::string> ContainerFormRefusal(ExportForm form);
+    // Exports the opened program to the file `path`. Refused leaves the display unchanged; otherwise it holds
+    // the export's report.
+    ExportResult Export(ExportForm form, const std::string& charType, const std::string& path);
+    // The export's bytes in memory, as Export would write them.
+    ExportResult ExportToMemory(ExportForm form, const std::string& charType, std::string& bytes);
+    // The same in a type chosen whole, without the check of the form: a tool that changed the opened
+    // program (a renumbering) writes it in its own form too.
+    ExportResult ExportAs(PsFileType type, const std::string& path);
+    ExportResult ExportAsToMemory(PsFileType type, std::string& bytes);
+    // The number of report lines that head the display, and each program line's bytes as the file holds
+    // them (for a listing: as its export in `basicType` would write them).
+    size_t ReportLineCount() const { return parser.GetParsedReportLineCount(); }
+    std::vector<std::string> LineBytes(const std::string& basicType) const
+    {
+        return parser.GetParsedLineBytes(basicType);
+    }
+    // Stores the export as `target.reference` in the container file `target.container` (an existing entry
+    // of that name only with `replace`), replacing the file once the new container is complete and read
+    // back. Ascii text is stored with CR line ends, the only ones the machines read, whatever the settings.
+    // Refused, leaving the file unchanged: a file that is no container, a missing container, an invalid
+    // name, a form the container cannot hold, the entry the opened program was read from, a full
+    // container, an existing entry without `replace`.
+    ExportResult ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target, bool replace);
 
 private:
     // Sets the lists as the panel sets them for a file just opened; true.
@@ -81,9 +176,15 @@ private:
     // After text input was read again: the BASIC type list takes the type the parser chose for the listing.
     bool FollowListing(bool reloaded);
     // Runs `operation` on the file `name`; when the memory runs out, shows "Not enough memory." naming the
-    // file and returns false instead of letting the program end.
+    // file, keeps that message in `memoryError` and returns false instead of letting the program end.
     template <typename Operation>
     bool WithinMemory(const std::string& name, Operation operation);
+    // Opens the program CONTAINER,REFERENCE from its container; false after showing why it cannot be.
+    bool OpenFromContainer(const std::string& path, const ContainerPath& inside);
+    // The result of an export that has run: `clean` as the conversion returned.
+    ExportResult Finished(bool clean, const std::string& path) const;
+    ExportResult Refusal(enumPsErrLocation location, enumPsErrCode code, const std::string& extra,
+                         const std::string& path) const;
     // The name of the opened file, for messages.
     const std::string& OpenedName() const;
 
@@ -92,4 +193,6 @@ private:
     std::vector<std::string> charTypes;
     std::string basicSelection;
     std::string charSelection;
+    std::vector<ContainerProblem> openedDamage;
+    std::string memoryError;   // the message of the last operation that ran out of memory
 };

@@ -28,6 +28,7 @@
 // the common section, so a table without it is reported.
 #include "table_check.h"
 
+#include "ascii_text.h"
 #include "program_refs.h"
 #include "table_file.h"
 #include "translate.h"
@@ -45,12 +46,9 @@ const std::string commonSectionName;
 
 std::string HexCode(const TableEntry& entry)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (size_t i = 0; i < entry.codeLength; ++i) {
-        hex += digits[entry.code[i] >> 4];
-        hex += digits[entry.code[i] & 0x0F];
-    }
+    for (size_t i = 0; i < entry.codeLength; ++i)
+        hex += HexByte(entry.code[i]);
     return hex;
 }
 

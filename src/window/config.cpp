@@ -15,17 +15,15 @@
 
 namespace {
 
-struct NumberKey {
-    const char* name;
-    int min;
-    int max;
-};
+// A number with the range it is accepted in, as the engine gives its output settings.
+using NumberKey = OutputSettingKey;
 
 const char* const keyPath = "Path";
-const NumberKey keyNewLineAscii = {"NewLineAscii", 0, 2};
-const NumberKey keyNewLineUtf8 = {"NewLineUtf8", 0, 2};
-const char* const keyIncludeBOM = "IncludeBOM";
-const NumberKey keyStartAddr = {"StartAddr", 0, 3};
+// The output settings' keys and ranges are the engine's.
+const NumberKey keyNewLineAscii = NewLineAsciiKey;
+const NumberKey keyNewLineUtf8 = NewLineUtf8Key;
+const char* const keyIncludeBOM = IncludeBomKey;
+const NumberKey keyStartAddr = StartAddrKey;
 const char* const keyFontName = "FontName";
 const NumberKey keyFontSize = {"FontSize", 1, 99};
 const int initialFontSize = 10;

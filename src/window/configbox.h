@@ -24,7 +24,7 @@ public:
     OutputSettings Output;
 
 private:
-    enum { NewLineChoices = 3 };
+    enum { NewLineChoices = NewLineCount };
 
     void ShowSettings(const OutputSettings& shown);
 

@@ -176,7 +176,6 @@ public:
     void OnZoom(wxCommandEvent& event);
 
     TokenarPanel* GetPanel() const { return panel; }
-    Parse* GetParser() const { return parser.get(); }
     // The opened program; null until Init has loaded the tables.
     Session* GetSession() const { return session.get(); }
     // The recent files, the latest first.
@@ -192,12 +191,13 @@ private:
     wxString ProposedExportName(ExportForm form) const;
     // Whether the user lets an export replace the existing `path`; No is the answer given by Enter.
     bool AgreesToReplace(const wxString& path);
-    // Opens `path` in the session: a file, a file of a disk image named IMAGE,NAME.EXT, or, for a disk image
-    // (".dsk"), the file chosen from its list. The path opened, or empty when nothing was (tokenar_disk.cpp).
+    // Opens `path` in the session: a file, a program of a container named CONTAINER,REFERENCE, or, for a file
+    // recognised as a container, the program chosen from its list. The path opened, or empty when nothing was
+    // (tokenar_disk.cpp).
     wxString OpenPath(const wxString& path);
-    wxString ChooseFromDiskImage(const wxString& imagePath);
-    // Stores the opened program as `name` in the image; the status bar's message about it.
-    wxString StoreInDiskImage(ExportForm form, const std::string& imagePath, const std::string& name);
+    wxString ChooseFromContainer(const wxString& containerPath, std::vector<ListedEntry> entries);
+    // The status bar's message about an export to `target`.
+    static wxString ExportMessage(const ExportResult& result, const wxString& target);
 
     // Sets the status bar's field widths to their texts; the message takes the rest.
     void FitStatusFields();

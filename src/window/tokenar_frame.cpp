@@ -126,29 +126,6 @@ wxString FormLabel(const PsFileType& type)
     return type.GetFlag(psFlagUtf8) ? _("UTF-8 text") : _("Ascii text");
 }
 
-// Counts the messages shown while it lives, passing them on to the presenter it replaced.
-class ShownErrors {
-public:
-    ShownErrors()
-    {
-        previous = SetPsErrPresenter([this](enumPsErrType type, enumPsErrCode code, const std::string& caption,
-                                            const std::string& message) {
-            ++count;
-            if (previous)
-                previous(type, code, caption, message);
-        });
-    }
-    ~ShownErrors() { SetPsErrPresenter(previous); }
-    ShownErrors(const ShownErrors&) = delete;
-    ShownErrors& operator=(const ShownErrors&) = delete;
-
-    unsigned Count() const { return count; }
-
-private:
-    unsigned count = 0;
-    PsErrPresenter previous;
-};
-
 }  // namespace
 
 wxString CaseFreePattern(const wxString& extension)
@@ -445,19 +422,12 @@ void TokenarFrame::ExportFile(int kind)
     }
     if (wxFileName::FileExists(path) && !AgreesToReplace(path))
         return;
-    const ShownErrors errors;
-    const bool clean = session->Export(item->form, charType, PathBytes(path));
-    wxString message;
-    if (errors.Count() > 0)
-        message = wxString::Format(_("Not exported to %s."), path);
-    else if (clean)
-        message = wxString::Format(_("Exported to %s."), path);
-    else
-        message = wxString::Format(_("Exported to %s with the problems listed."), path);
+    const ExportResult result = session->Export(item->form, charType, PathBytes(path));
+    const wxString message = ExportMessage(result, path);
     // The status bar shows the whole message as the tip of a field too narrow for it.
     SetStatusText(message, StatusMessage);
     panel->ShowDisplay();
-    if (errors.Count() == 0) {
+    if (result.Written()) {
         exportedPath = path;
         panel->ShowExportPlace(message);
     }
@@ -499,6 +469,17 @@ void TokenarFrame::ShowExportedFile()
 {
     if (!exportedPath.empty())
         OpenDataFile(wxString(exportedPath));
+}
+
+wxString TokenarFrame::ExportMessage(const ExportResult& result, const wxString& target)
+{
+    switch (result.outcome) {
+    case ExportOutcome::Complete: return wxString::Format(_("Exported to %s."), target);
+    case ExportOutcome::Problems: return wxString::Format(_("Exported to %s with the problems listed."), target);
+    case ExportOutcome::Aborted:
+    case ExportOutcome::Refused: break;
+    }
+    return wxString::Format(_("Not exported to %s."), target);
 }
 
 void TokenarFrame::ShowStatus()

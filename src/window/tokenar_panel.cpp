@@ -527,7 +527,7 @@ bool TokenarPanel::GoToLine(long number)
 
 long TokenarPanel::ReportRows() const
 {
-    return session ? static_cast<long>(session->Parser().GetParsedReportLineCount()) : 0;
+    return session ? static_cast<long>(session->ReportLineCount()) : 0;
 }
 
 bool TokenarPanel::FollowReportLine(long row)
@@ -598,7 +598,7 @@ void TokenarPanel::FillBytes()
 {
     std::vector<std::string> lineBytes;
     if (session && session->IsOpen())
-        lineBytes = session->Parser().GetParsedLineBytes(session->BasicTypeSelection());
+        lineBytes = session->LineBytes(session->BasicTypeSelection());
     // The report's rows stay empty, so that each line's bytes stand in the row of the line.
     wxString text(static_cast<size_t>(ReportRows()), '\n');
     for (const std::string& line : lineBytes)

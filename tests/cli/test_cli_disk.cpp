@@ -270,12 +270,10 @@ TEST_F(CliDisk, RefusedWritesLeaveTheImageUnchanged)
         {"name too long", holding, forText, {"-o", "@,TOOLONGNAME.BAS"}, 64, "TOOLONGNAME.BAS"},
         {"name with a colon", holding, forText, {"-o", "@,A:B.BAS"}, 64, "A:B.BAS"},
         {"UTF-8 text", holding, printProgram, {"--to", "utf8", "-o", "@,NEW.TXT"}, 64, "--to utf8"},
-        {"Ascii text with LF", holding, printProgram, {"--to", "ascii", "--newline-ascii", "lf", "-o", "@,NEW.BAS"},
-         64, "--newline-ascii"},
         {"into the image read from", holding, "", {"-o", "@,NEW.BAS"}, 2, "Cannot specify the same file."},
         {"over the file read from", holding, "", {"-o", "@,text.bas", "--replace"}, 2,
          "Cannot specify the same file."},
-        {"not an image", "short", forText, {"-o", "@,NEW.BAS"}, 2, "Cannot open file."},
+        {"not an image", "short", forText, {"-o", "@,NEW.BAS"}, 2, "neither a disk image"},
     };
     for (const auto& c : cases) {
         const std::string image = dir.Write("target.dsk", c.image);
@@ -294,6 +292,58 @@ TEST_F(CliDisk, RefusedWritesLeaveTheImageUnchanged)
         EXPECT_NE(result.err.find(c.errPart), std::string::npos) << c.why << ": " << result.err;
         EXPECT_EQ(ReadFile(image), c.image) << c.why;
     }
+}
+
+TEST_F(CliDisk, AnExistingFileThatIsNoContainerIsRefusedAsATargetAndLeftUnchanged)
+{
+    // Of a 35-track image's size, but its directory track holds text.
+    std::string notes;
+    while (notes.size() < 161280)
+        notes += "notes of a meeting, line " + std::to_string(notes.size()) + "\n";
+    notes.resize(161280);
+    const std::string path = dir.Write("notes.bin", notes);
+    const std::string input = dir.Write("ants.bas", printProgram);
+    const CliResult result = Run({"export", input, "--to", "ascii", "-o", path + ",V2.TXT"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(path + ": it is neither a disk image nor another container of programs; it was left "
+                                     "unchanged"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(path), notes);
+}
+
+TEST_F(CliDisk, AsciiTextIsStoredWithCrLineEndsWhateverTheNewLineOption)
+{
+    const std::string input = dir.Write("input.bin", printProgram);
+    for (const std::string newLine : {"cr", "lf", "crlf"}) {
+        const std::string image = MakeImage({});
+        const CliResult result =
+            Run({"export", input, "--to", "ascii", "--newline-ascii", newLine, "-o", image + ",NEW.BAS"});
+        EXPECT_EQ(result.status, 0) << newLine << ": " << result.err;
+        EXPECT_EQ(DiskFileBytes(image, "NEW.BAS"), "\r10 PRINT \"^\"\r") << newLine;
+    }
+}
+
+TEST_F(CliDisk, AnyFileRecognisedAsAnImageListsOpensAndTakesExportsWhateverItsSuffix)
+{
+    const std::string image = dir.Write("drive0.img", WithFiles(BlankImage(), {{"PROG.BAS", printProgram, false}}));
+    const CliResult listed = Run({"ls", image});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out.substr(0, 9), "PROG.BAS\t") << listed.out;
+    const CliResult shown = Run({"show", image + ",PROG.BAS"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("10 PRINT"), std::string::npos) << shown.out;
+    const std::string input = dir.Write("input.txt", forText);
+    EXPECT_EQ(Run({"export", input, "--to", "bin", "-o", image + ",NEW.BAS"}).status, 0);
+    EXPECT_EQ(OpenImage(ReadFile(image)).Directory().size(), 2u);
+}
+
+TEST_F(CliDisk, FormatNeedsASuffixThatNamesAKindOfContainer)
+{
+    const CliResult result = Run({"format", dir.File("blank.img")});
+    EXPECT_EQ(result.status, 64);
+    EXPECT_NE(result.err.find("blank.img"), std::string::npos) << result.err;
+    EXPECT_FALSE(dir.Exists("blank.img"));
 }
 
 TEST_F(CliDisk, AFileOfTheImageReadFromMayReplaceAnotherFileThere)

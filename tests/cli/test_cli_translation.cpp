@@ -85,10 +85,8 @@ TEST_F(CliTranslation, TextsOfTheCommandsComeInTheLanguageOfTheEnvironment)
         {"check's refusal", {"check", empty}, 2, false, empty + ": 拒否: ファイルが空です。",
          empty + ": refused: File is empty."},
         {"a file too short for a disk image", {"ls", shortImage}, 2, true,
-         shortImage + ": イメージが短すぎます: 100 バイトですが、ディスクイメージにはディレクトリトラック"
-                      "までの少なくとも 18 トラック (82944 バイト) があります。",
-         shortImage + ": The image is too short: 100 bytes, but a disk image holds at least 18 tracks (82944 bytes) "
-                      "up to its directory track."},
+         shortImage + ": ディスクイメージでも、プログラムを収めるほかのコンテナでもありません",
+         shortImage + ": it is neither a disk image nor another container of programs"},
         {"a name missing from a disk image", {"show", blankImage + ",NOPE.BAS"}, 2, true,
          "ディスクに NOPE.BAS という名前のファイルはありません。", "There is no file named NOPE.BAS on the disk."},
         {"a code table warning", {"tables", "check"}, 1, false,

@@ -108,7 +108,7 @@ TEST_P(OpenedFile, CloseReturnsToTheNoFileStateAndClearsTheText)
     SendMenu(TokenarFrame::IDM_CLOSE);
 
     EXPECT_EQ("Tokenar", Frame()->GetTitle());
-    EXPECT_FALSE(Frame()->GetParser()->IsOpenedDataFile());
+    EXPECT_FALSE(Frame()->GetSession()->IsOpen());
     for (int id : {TokenarFrame::IDM_CLOSE, TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::IDM_EXPORT_ASCII,
                    TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::IDM_EXPORT_DISK})
         EXPECT_FALSE(MenuEnabled(id)) << id;
@@ -500,7 +500,7 @@ TEST_F(Export, RefusedTargetsShowTheirMessageAndLeaveInputAndDisplayAlone)
         EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text()) << t.target;
     }
     EXPECT_EQ(TokenisedProgram(), testutil::ReadFile(input));
-    EXPECT_TRUE(Frame()->GetParser()->IsOpenedDataFile());
+    EXPECT_TRUE(Frame()->GetSession()->IsOpen());
 }
 
 TEST_F(Export, CancellingTheExportDialogWritesNothing)
@@ -528,7 +528,7 @@ TEST_F(Export, AFileReplacedOnDiskWhileOpenIsStillReadFromTheOpenedOne)
 
 TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
 {
-    Parse* parser = Frame()->GetParser();
+    const OutputSettings& settings = Frame()->GetSession()->Settings();
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
                       EXPECT_EQ("Configure", box->GetTitle());
                       for (int id = 1; id <= 6; ++id)   // CR of Ascii text and LF of UTF-8 text
@@ -544,9 +544,9 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                       addresses->SetSelection(0);
                       return static_cast<int>(wxID_CANCEL);
                   })));
-    EXPECT_EQ(0, parser->settings.NewLineAscii);
-    EXPECT_FALSE(parser->settings.IncludeBOM);
-    EXPECT_EQ(2, parser->settings.StartAddr);
+    EXPECT_EQ(0, settings.NewLineAscii);
+    EXPECT_FALSE(settings.IncludeBOM);
+    EXPECT_EQ(2, settings.StartAddr);
 
     wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_CONFIGURE), (Answer<ConfigBox>([](ConfigBox* box) {
                       EXPECT_TRUE(wxDynamicCast(box->FindWindow(1), wxRadioButton)->GetValue());
@@ -558,10 +558,10 @@ TEST_F(WindowTest, ConfigureShowsTheParserSettingsAndCancelKeepsThem)
                       wxDynamicCast(box->FindWindow(8), wxComboBox)->SetSelection(3);
                       return static_cast<int>(wxID_OK);
                   })));
-    EXPECT_EQ(0, parser->settings.NewLineAscii);
-    EXPECT_EQ(2, parser->settings.NewLineUtf8);
-    EXPECT_TRUE(parser->settings.IncludeBOM);
-    EXPECT_EQ(3, parser->settings.StartAddr);
+    EXPECT_EQ(0, settings.NewLineAscii);
+    EXPECT_EQ(2, settings.NewLineUtf8);
+    EXPECT_TRUE(settings.IncludeBOM);
+    EXPECT_EQ(3, settings.StartAddr);
 }
 
 TEST_F(WindowTest, AboutShowsTheIconBesideTheVersionAndTheLinkedToolkit)
@@ -595,8 +595,8 @@ TEST_F(WindowTest, ExitClosesTheFileAndHandsTheSettingsBack)
 {
     wxMkdir(PathName(files.File("progs")));
     OpenByDialog(files.Write("progs/prog.bin", TokenisedProgram()));
-    Frame()->GetParser()->settings.NewLineUtf8 = 2;
-    Frame()->GetParser()->settings.IncludeBOM = true;
+    Frame()->GetSession()->Settings().NewLineUtf8 = 2;
+    Frame()->GetSession()->Settings().IncludeBOM = true;
     SendMenu(wxID_EXIT);
     EXPECT_EQ("Tokenar", Frame()->GetTitle());
     EXPECT_TRUE(wxPendingDelete.Member(Frame()));

@@ -58,12 +58,12 @@ TEST_F(MainPanel, ABasicTypeDecodesTheIntermediateFileAgain)
     EXPECT_NE(wxNOT_FOUND, Text().Find("Binary->Ascii")) << Text();
     EXPECT_EQ("10 PRINT \"HI\"", lines[lines.size() - 2]);
     EXPECT_EQ(wxString("20 ") + wxUniChar(0xB5), lines.back());
-    EXPECT_EQ("", Frame()->GetParser()->GetOpenedBasicType());
+    EXPECT_EQ("", Frame()->GetSession()->OpenedType().GetBasicType());
     ExpectButtons(true, false, false);
 
     ChooseListItem(TokenarPanel::ID_BASIC_TYPE, 1);
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
-    EXPECT_EQ("Extended", Frame()->GetParser()->GetOpenedBasicType());
+    EXPECT_EQ("Extended", Frame()->GetSession()->OpenedType().GetBasicType());
     EXPECT_TRUE(Messages().empty()) << MessageList();
 }
 
@@ -75,7 +75,7 @@ TEST_F(MainPanel, ADisplayTypeShowsTheSameFileInOtherCharacters)
     EXPECT_EQ("10 PRINT \"" + blockB + "\"\n", Text());
     EXPECT_EQ("Screen B", List(TokenarPanel::ID_DISP_CHAR_TYPE)->GetStringSelection());
     ExpectButtons(true, false, false);
-    EXPECT_FALSE(Frame()->GetParser()->GetOpenedDataTypePtr()->GetFlag(psFlagText));
+    EXPECT_FALSE(Frame()->GetSession()->OpenedType().GetFlag(psFlagText));
 }
 
 TEST_F(MainPanel, TheFormButtonsAndCharacterTypeReadATextFileAgain)
@@ -87,7 +87,7 @@ TEST_F(MainPanel, TheFormButtonsAndCharacterTypeReadATextFileAgain)
     ClickRadio(TokenarPanel::ID_ASCII);
     ExpectButtons(false, true, false);
     EXPECT_EQ("10 PRINT \"" + shadedBytes + "\"\n", Text());
-    const PsFileType* source = Frame()->GetParser()->GetOpenedDataTypePtr();
+    const PsFileType* source = &Frame()->GetSession()->OpenedType();
     EXPECT_TRUE(source->GetFlag(psFlagText));
     EXPECT_FALSE(source->GetFlag(psFlagUtf8));
 

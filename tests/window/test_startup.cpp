@@ -344,7 +344,7 @@ TEST_F(Catalogs, ListsShowTranslatedTypesWhileConversionsUseTheirNames)
     OpenByDialog(files.Write("block.bin", TokenisedBlockProgram()));
     ChooseListItem(TokenarPanel::ID_DISP_CHAR_TYPE, 1);
     EXPECT_EQ("10 PRINT \"" + wxString::FromUTF8("\xE2\x96\x92") + "\"\n", Text());
-    EXPECT_EQ("Screen B", Frame()->GetParser()->GetParsedDataTypePtr()->GetCharType());
+    EXPECT_EQ("Screen B", Frame()->GetSession()->DisplayTypeSelection());
 }
 
 TEST_F(Catalogs, EngineMessagesAreTranslatedThroughTheSameCatalogs)

@@ -57,7 +57,7 @@ std::string Number(std::size_t value)
 
 DiskResult<std::vector<unsigned char>> DiskImage::Format(int trackCount)
 {
-    if (trackCount != 35 && trackCount != 40 && trackCount != 80)
+    if (std::find(std::begin(DiskTrackCounts), std::end(DiskTrackCounts), trackCount) == std::end(DiskTrackCounts))
         return DiskResult<std::vector<unsigned char>>::Failure(
             FillIn(_("A disk image of %s tracks cannot be made; choose 35, 40 or 80."), {std::to_string(trackCount)}));
     return {std::vector<unsigned char>(trackCount * TrackSize, 0xFF), ""};
@@ -73,11 +73,6 @@ std::optional<std::size_t> DiskImage::FreeSlotIndex() const
     return std::nullopt;
 }
 
-std::size_t DiskImage::EntryOffset(std::size_t index) const
-{
-    return SectorOffset(DirectoryTrack, static_cast<int>(EntrySector(index))) + EntryOffsetInSector(index);
-}
-
 DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& name,
                                                             const std::vector<unsigned char>& data,
                                                             DiskFileType type, bool ascii, bool replace) const
@@ -85,10 +80,9 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
     using Result = DiskResult<std::vector<unsigned char>>;
     const auto parsed = ParseDiskFileName(name);
     if (!parsed)
-        return Result::Failure(FillIn(_("\"%s\" is not a valid disk file name: it takes 1 to 8 characters, "
-                                        "then optionally a dot and 0 to 3 more, without . / : \" , or blanks at "
-                                        "either end."),
-                                      {name}));
+        return Result::Failure(
+            // TRANSLATORS: the values are the name, then the rule for disk file names.
+            FillIn(_("\"%s\" is not a valid disk file name: it takes %s."), {name, DiskFileNameRule()}));
     const std::string fullName = JoinName(parsed->name, parsed->extension);
     if (!problems.empty())
         return Result::Failure(FillIn(_("The image is cut short, so %s cannot be written to it."), {fullName}));
@@ -141,7 +135,7 @@ DiskResult<std::vector<unsigned char>> DiskImage::WriteFile(const std::string& n
     unsigned char* entry = &image[entryOffset];
     WritePadded(entry + EntryName, parsed->name, NameLength);
     WritePadded(entry + EntryExtension, parsed->extension, ExtensionLength);
-    entry[EntryType] = static_cast<unsigned char>(type);
+    entry[EntryFileType] = static_cast<unsigned char>(type);
     entry[EntryAscii] = ascii ? 0xFF : 0x00;
     entry[EntryFirstGranule] = static_cast<unsigned char>(available[0]);
     entry[EntryLastSectorBytes] = static_cast<unsigned char>(shape.lastSectorBytes >> 8);

@@ -43,7 +43,7 @@ const std::size_t EntryName = 0;             // 8 bytes, padded with blanks
 const std::size_t NameLength = 8;
 const std::size_t EntryExtension = 8;        // 3 bytes, padded with blanks
 const std::size_t ExtensionLength = 3;
-const std::size_t EntryType = 11;            // DiskFileType
+const std::size_t EntryFileType = 11;        // DiskFileType
 const std::size_t EntryAscii = 12;           // 00 binary or tokenised, FF text
 const std::size_t EntryFirstGranule = 13;
 const std::size_t EntryLastSectorBytes = 14;   // 2 bytes, big-endian, 1 to 256
@@ -74,8 +74,6 @@ struct DiskName {
     std::string extension;
 };
 
-// ASCII letters in upper case, every other byte as it is.
-std::string UpperCase(std::string text);
 // The name and extension of a valid disk file name, upper case; nothing for an invalid one.
 std::optional<DiskName> ParseDiskFileName(const std::string& fileName);
 // What a lookup compares: the part before the first ".", and the rest, upper case.

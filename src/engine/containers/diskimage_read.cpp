@@ -1,6 +1,7 @@
 // Reading a disk image: its geometry, the directory, the granule chains and the files' bytes, damage included.
 #include "diskimage_layout.h"
 
+#include "ascii_text.h"
 #include "translate.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace {
 std::string Number(std::size_t value)
 {
     return std::to_string(value);
-}
-
-std::string Hex(unsigned char value)
-{
-    const char* const digits = "0123456789ABCDEF";
-    return std::string{digits[value >> 4], digits[value & 0x0F]};
 }
 
 // Why a header's geometry cannot be read, or nothing when it can.
@@ -65,8 +60,8 @@ std::optional<std::string> HeaderProblem(const std::vector<unsigned char>& bytes
 // granule table keeps its meaning and what is cut off reads as missing.
 std::size_t CutShortTracks(std::size_t partialTracks)
 {
-    for (const std::size_t usual : {35, 40, 80})
-        if (partialTracks <= usual)
+    for (const int usual : DiskTrackCounts)
+        if (partialTracks <= static_cast<std::size_t>(usual))
             return usual;
     return partialTracks;
 }
@@ -120,6 +115,11 @@ std::size_t DiskImage::SectorOffset(int track, int sector) const
     return headerSize + (static_cast<std::size_t>(track) * SectorsPerTrack + sector - 1) * SectorSize;
 }
 
+std::size_t DiskImage::EntryOffset(std::size_t index) const
+{
+    return SectorOffset(DirectoryTrack, static_cast<int>(EntrySector(index))) + EntryOffsetInSector(index);
+}
+
 unsigned char DiskImage::TableByte(int granule) const
 {
     return bytes[SectorOffset(DirectoryTrack, TableSector) + granule];
@@ -138,7 +138,7 @@ std::vector<DiskImage::Slot> DiskImage::ListedSlots() const
         slot.index = index;
         slot.name = TrimEnd(std::string(entry + EntryName, entry + EntryName + NameLength));
         slot.extension = TrimEnd(std::string(entry + EntryExtension, entry + EntryExtension + ExtensionLength));
-        slot.type = entry[EntryType];
+        slot.type = entry[EntryFileType];
         slot.ascii = entry[EntryAscii] != 0;
         slot.firstGranule = entry[EntryFirstGranule];
         slot.lastSectorBytes = entry[EntryLastSectorBytes] << 8 | entry[EntryLastSectorBytes + 1];
@@ -151,7 +151,7 @@ std::optional<std::size_t> DiskImage::FindListed(const std::vector<Slot>& slots,
 {
     const DiskName key = LookupKey(fileName);
     const auto found = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) {
-        return UpperCase(slot.name) == key.name && UpperCase(slot.extension) == key.extension;
+        return AsciiUpperCase(slot.name) == key.name && AsciiUpperCase(slot.extension) == key.extension;
     });
     if (found == slots.end())
         return std::nullopt;
@@ -191,7 +191,7 @@ DiskImage::Chain DiskImage::FollowChain(int firstGranule) const
                 // TRANSLATORS: the values are the granule, the sectors its table byte gives and that byte in hex.
                 chain.problems.push_back(FillIn(_("Granule %s is marked last with %s sectors used (%s), but a granule "
                                                   "holds 9; 9 are read."),
-                                                {here, Number(chain.lastSectors), Hex(next)}));
+                                                {here, Number(chain.lastSectors), HexByte(next)}));
                 chain.lastSectors = SectorsPerGranule;
             }
         } else if (next >= granuleCount) {

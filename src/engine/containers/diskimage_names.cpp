@@ -1,17 +1,13 @@
 // Disk file names: which names Disk BASIC accepts, how lookups compare them, and the "IMAGE,NAME.EXT" form.
 #include "diskimage_layout.h"
 
+#include "ascii_text.h"
+#include "translate.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace disklayout {
-
-std::string UpperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 namespace {
 
@@ -37,8 +33,8 @@ DiskName LookupKey(const std::string& fileName)
 {
     const std::size_t dot = fileName.find('.');
     if (dot == std::string::npos)
-        return {UpperCase(fileName), ""};
-    return {UpperCase(fileName.substr(0, dot)), UpperCase(fileName.substr(dot + 1))};
+        return {AsciiUpperCase(fileName), ""};
+    return {AsciiUpperCase(fileName.substr(0, dot)), AsciiUpperCase(fileName.substr(dot + 1))};
 }
 
 std::optional<DiskName> ParseDiskFileName(const std::string& fileName)
@@ -59,6 +55,11 @@ std::string JoinName(const std::string& name, const std::string& extension)
 bool IsValidDiskFileName(const std::string& name)
 {
     return disklayout::ParseDiskFileName(name).has_value();
+}
+
+std::string DiskFileNameRule()
+{
+    return _("1 to 8 characters, then optionally a dot and 0 to 3 more, without . / : \" , or blanks at either end");
 }
 
 std::optional<std::pair<std::string, std::string>> SplitImagePath(const std::string& path)

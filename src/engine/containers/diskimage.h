@@ -1,6 +1,8 @@
 // Color Computer disk images (".dsk"): the Disk BASIC file system read and written on bytes in memory.
 #pragma once
 
+#include "container.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,6 +30,10 @@
 // - Damage: a granule whose table byte breaks the chain (free, pointing outside the table, looping back)
 //   is read whole and ends the file; a last-granule byte above C9 counts as 9 sectors; a last sector of 0
 //   or more than 256 bytes is read whole. Each such fault is named in the file's problems.
+
+// The track counts of the images Disk BASIC formats, and the one a new image takes when none is chosen.
+const int DiskTrackCounts[] = {35, 40, 80};
+const int DefaultDiskTracks = 35;
 
 // The directory's file types.
 enum class DiskFileType : unsigned char {
@@ -57,15 +63,9 @@ struct DiskFile {
     std::vector<std::string> problems;
 };
 
-// A value, or an English message naming why there is none.
+// A value, or a message in the user's language naming why there is none.
 template <typename T>
-struct DiskResult {
-    std::optional<T> value;
-    std::string error;
-
-    explicit operator bool() const { return value.has_value(); }
-    static DiskResult Failure(std::string message) { return {std::nullopt, std::move(message)}; }
-};
+using DiskResult = ContainerResult<T>;
 
 class DiskImage {
 public:
@@ -77,6 +77,8 @@ public:
 
     const std::vector<unsigned char>& Bytes() const { return bytes; }
     int Tracks() const { return tracks; }
+    // The bytes before the first sector.
+    std::size_t HeaderSize() const { return headerSize; }
     int Granules() const;
     // Damage of the image as a whole (an image that ends in the middle of a track).
     const std::vector<std::string>& Problems() const { return problems; }
@@ -127,6 +129,8 @@ private:
 // True for a name Disk BASIC accepts: 1 to 8 characters, optionally "." and 0 to 3 more; printable ASCII
 // without . / : " , and without blanks at either end of the name or extension. Case is free (stored upper).
 bool IsValidDiskFileName(const std::string& name);
+// That rule in the user's language, to complete a message ("it takes ..." or "a name takes ...").
+std::string DiskFileNameRule();
 
 // Splits "IMAGE,NAME.EXT" at its last comma into the image path and the file name, when what follows that
 // comma is a valid disk file name and something precedes it; otherwise nothing.

@@ -1,0 +1,90 @@
+// The table of container formats and opening a container by its content.
+#include "registry.h"
+
+#include "ascii_text.h"
+#include "fileio.h"
+#include "rsdos_disk.h"
+#include "translate.h"
+
+namespace {
+
+std::vector<unsigned char> AsBytes(const std::string& text)
+{
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// Why the file `path` cannot be read, as the error code's message.
+std::string ReadError(enumPsErrCode code)
+{
+    return PsErrInfo().ErrMsg(code);
+}
+
+ContainerResult<std::unique_ptr<Container>> NotAContainer()
+{
+    return ContainerResult<std::unique_ptr<Container>>::Failure(
+        _("it is neither a disk image nor another container of programs"));
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+const std::vector<ContainerFormat>& ContainerFormats()
+{
+    static const std::vector<ContainerFormat> formats = {
+        {ContainerKind::RsDosDisk, {".dsk"}, &RsDosDisk::Recognise, &RsDosDisk::MakeBlank},
+    };
+    return formats;
+}
+
+const ContainerFormat* FormatOf(ContainerKind kind)
+{
+    for (const ContainerFormat& format : ContainerFormats())
+        if (format.kind == kind)
+            return &format;
+    return nullptr;
+}
+
+ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsigned char>& bytes)
+{
+    for (const ContainerFormat& format : ContainerFormats())
+        if (std::unique_ptr<Container> container = format.recognise(bytes))
+            return {std::move(container), ""};
+    return NotAContainer();
+}
+
+ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path)
+{
+    using Result = ContainerResult<std::unique_ptr<Container>>;
+    std::string head;
+    bool headRead = false;
+    std::string whole;
+    bool wholeRead = false;
+    for (const ContainerFormat& format : ContainerFormats()) {
+        std::string& bytes = format.openFile ? head : whole;
+        bool& read = format.openFile ? headRead : wholeRead;
+        if (!read) {
+            const enumPsErrCode error =
+                format.openFile ? ReadFileHead(path, RecognitionHeadSize, bytes) : ReadWholeFile(path, bytes);
+            if (error != psErrUnknown)
+                return Result::Failure(ReadError(error));
+            read = true;
+        }
+        if (std::unique_ptr<Container> container = format.recognise(AsBytes(bytes)))
+            return format.openFile ? format.openFile(path) : Result{std::move(container), ""};
+    }
+    return NotAContainer();
+}
+
+std::optional<ContainerKind> ContainerKindForNewFile(const std::string& path)
+{
+    const std::string name = AsciiLowerCase(path.substr(path.rfind('/') + 1));
+    for (const ContainerFormat& format : ContainerFormats())
+        for (const std::string& suffix : format.suffixes)
+            if (EndsWith(name, suffix))
+                return format.kind;
+    return std::nullopt;
+}

@@ -1,0 +1,36 @@
+// The container formats tokenar knows, in the order they are tried, and the one way to open a container:
+// recognised by its content, whatever its file is called; the suffix only names the kind of a new file.
+#pragma once
+
+#include "container.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ContainerFormat {
+    ContainerKind kind;
+    std::vector<std::string> suffixes;   // lower case with the dot (".dsk"); for naming a new file only
+    // The container these bytes are, or null when they are not one of this kind.
+    std::unique_ptr<Container> (*recognise)(const std::vector<unsigned char>& bytes);
+    ContainerResult<std::vector<unsigned char>> (*makeBlank)(const BlankOptions& options);
+    // For a kind too large to hold in memory whole (a recording): opens the file itself, reading it as it
+    // goes. Null for a kind opened from its bytes. When set, `recognise` must tell the kind from the file's
+    // first RecognitionHeadSize bytes alone (fewer for a shorter file), and OpenContainerFile calls this
+    // instead of reading the whole file once `recognise` accepted that head.
+    ContainerResult<std::unique_ptr<Container>> (*openFile)(const std::string& path) = nullptr;
+};
+
+// What a format that opens its files itself is recognised from.
+const std::size_t RecognitionHeadSize = 4096;
+
+const std::vector<ContainerFormat>& ContainerFormats();
+// Recognition by content only, trying each format in table order.
+ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsigned char>& bytes);
+// A file's container: reads the file (file functions are thin wrappers over the bytes functions).
+ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path);
+// The kind a NEW file of this name would be, by its suffix; nothing when no kind claims it.
+std::optional<ContainerKind> ContainerKindForNewFile(const std::string& path);
+// The format of `kind` in the table; null when it has none.
+const ContainerFormat* FormatOf(ContainerKind kind);

@@ -1,0 +1,135 @@
+// Tests of the container registry: recognition by content whatever the file is called, the kind a new
+// file's suffix names, and the refusal of files that are no container.
+#include "diskimage.h"
+#include "registry.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ByteVector = std::vector<unsigned char>;
+
+ByteVector Blank(int tracks)
+{
+    return *DiskImage::Format(tracks).value;
+}
+
+// A blank 35-track image with the byte at `offset` set to `value`.
+ByteVector BlankWith(std::size_t offset, unsigned char value)
+{
+    ByteVector image = Blank(35);
+    image[offset] = value;
+    return image;
+}
+
+const std::size_t tableOffset = (17 * 18 + 1) * 256;       // track 17, sector 2
+const std::size_t directoryOffset = (17 * 18 + 2) * 256;   // track 17, sector 3
+
+TEST(ContainerRegistry, RecognisesDiskImagesByTheirDirectoryTrackNotByTheirSize)
+{
+    ByteVector text;
+    while (text.size() < 161280)
+        for (const char c : std::string("10 PRINT \"A NOTE\"\n"))
+            text.push_back(static_cast<unsigned char>(c));
+    text.resize(161280);
+    ByteVector listed = BlankWith(directoryOffset, 'A');   // an entry "A" of type FF
+    const struct {
+        const char* name;
+        ByteVector bytes;
+        bool recognised;
+    } cases[] = {
+        {"a blank 35-track image", Blank(35), true},
+        {"a blank 40-track image", Blank(40), true},
+        {"a blank 80-track image", Blank(80), true},
+        {"a granule pointing to another granule", BlankWith(tableOffset, 5), true},
+        {"a last granule with 9 sectors used", BlankWith(tableOffset, 0xC9), true},
+        {"a listing of an image's size", text, false},
+        {"a granule table byte above the last-granule marks", BlankWith(tableOffset, 0xCA), false},
+        {"a granule table byte past the last granule", BlankWith(tableOffset, 68), false},
+        {"a listed entry of an unknown type", listed, false},
+        {"a disk formatted with E5 throughout", ByteVector(161280, 0xE5), false},
+        {"too short for the directory track", ByteVector(17 * 4608, 0xFF), false},
+        {"nothing", ByteVector(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContainerResult<std::unique_ptr<Container>> opened = OpenContainer(c.bytes);
+        EXPECT_EQ(static_cast<bool>(opened), c.recognised) << opened.error;
+        if (opened)
+            EXPECT_EQ((*opened.value)->Kind(), ContainerKind::RsDosDisk);
+        else
+            EXPECT_EQ(opened.error, "it is neither a disk image nor another container of programs");
+    }
+}
+
+TEST(ContainerRegistry, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntries)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    const std::string original = testutil::CorpusDir() + "disks/DRIVE0.DSK";
+    testutil::TempDir dir;
+    const std::string copy = dir.Write("drive0.img", testutil::ReadFile(original));
+    const ContainerResult<std::unique_ptr<Container>> fromCopy = OpenContainerFile(copy);
+    const ContainerResult<std::unique_ptr<Container>> fromOriginal = OpenContainerFile(original);
+    ASSERT_TRUE(fromCopy) << fromCopy.error;
+    ASSERT_TRUE(fromOriginal) << fromOriginal.error;
+    const std::vector<ContainerEntry> entries = (*fromCopy.value)->Entries();
+    ASSERT_EQ(entries.size(), (*fromOriginal.value)->Entries().size());
+    EXPECT_EQ(entries.front().name, "PUTBALL.BAS");
+    EXPECT_EQ(entries.front().reference, "PUTBALL.BAS");
+    EXPECT_EQ(entries.front().type, EntryType::BasicProgram);
+    const ContainerResult<ContainerFile> file = (*fromCopy.value)->Read("putball.bas");
+    ASSERT_TRUE(file) << file.error;
+    EXPECT_EQ(file.value->bytes.size(), entries.front().size);
+    EXPECT_EQ(file.value->bytes.front(), 0xFF);   // a tokenised program as stored, with its header
+}
+
+TEST(ContainerRegistry, FilesThatCannotBeReadOrAreNoContainerAreRefusedWithTheReason)
+{
+    testutil::TempDir dir;
+    const ContainerResult<std::unique_ptr<Container>> missing = OpenContainerFile(dir.File("nothing.dsk"));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error, "File not found.");
+    const ContainerResult<std::unique_ptr<Container>> notes =
+        OpenContainerFile(dir.Write("notes.dsk", std::string(161280, 'n')));
+    EXPECT_FALSE(notes);
+    EXPECT_EQ(notes.error, "it is neither a disk image nor another container of programs");
+}
+
+TEST(ContainerRegistry, TheSuffixOfANewFileNamesItsKind)
+{
+    const struct {
+        const char* path;
+        std::optional<ContainerKind> kind;
+    } cases[] = {
+        {"blank.dsk", ContainerKind::RsDosDisk},
+        {"/a/b/BLANK.DSK", ContainerKind::RsDosDisk},
+        {"blank.Dsk", ContainerKind::RsDosDisk},
+        {"drive0.img", std::nullopt},
+        {".dsk", std::nullopt},
+        {"folder.dsk/blank", std::nullopt},
+        {"blank.dsk.bak", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContainerKindForNewFile(c.path), c.kind) << c.path;
+}
+
+TEST(ContainerRegistry, EachFormatMakesABlankContainerThatItRecognises)
+{
+    for (const ContainerFormat& format : ContainerFormats()) {
+        const ContainerResult<std::vector<unsigned char>> blank = format.makeBlank(BlankOptions());
+        ASSERT_TRUE(blank) << blank.error;
+        const std::unique_ptr<Container> container = format.recognise(*blank.value);
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->Kind(), format.kind);
+        EXPECT_TRUE(container->Entries().empty());
+    }
+    BlankOptions odd;
+    odd.tracks = 36;
+    EXPECT_FALSE(FormatOf(ContainerKind::RsDosDisk)->makeBlank(odd));
+}
+
+}  // namespace

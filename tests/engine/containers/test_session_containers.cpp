@@ -1,0 +1,207 @@
+// Tests of the session as the door to containers: programs opened as CONTAINER,REFERENCE, listings with
+// detection, and the result value of every export (complete, problems, aborted, refused).
+#include "diskimage.h"
+#include "io_fixture.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using iofixture::ParserTest;
+using iofixture::Program;
+
+namespace {
+
+std::string AsString(const std::vector<unsigned char>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string BlankImage()
+{
+    return AsString(*DiskImage::Format(35).value);
+}
+
+// The blank image with `text` stored as the type-0 Ascii program `name`.
+std::string ImageHolding(const std::string& name, const std::string& text)
+{
+    const DiskImage blank = *DiskImage::Open(*DiskImage::Format(35).value).value;
+    return AsString(
+        *blank.WriteFile(name, std::vector<unsigned char>(text.begin(), text.end()), DiskFileType::BasicProgram, true,
+                         false)
+             .value);
+}
+
+std::string EntryOf(const std::string& imagePath, const std::string& name)
+{
+    const std::string bytes = testutil::ReadFile(imagePath);
+    const DiskImage image = *DiskImage::Open(std::vector<unsigned char>(bytes.begin(), bytes.end())).value;
+    const DiskResult<DiskFile> file = image.ReadFile(name);
+    return file ? AsString(file.value->bytes) : "(none: " + file.error + ")";
+}
+
+class SessionContainers : public ParserTest {
+protected:
+    Session session{parser};
+};
+
+TEST_F(SessionContainers, AProgramOfAnImageOpensUnderItsContainerPathWhateverTheImageIsCalled)
+{
+    const std::string image = dir.Write("drive0.img", ImageHolding("PROG.BAS", "\r10 PRINT\r"));
+    const std::string path = image + ",prog.bas";
+    ASSERT_EQ(Session::AsContainerPath(path)->container, image);
+    ASSERT_TRUE(session.Open(path));
+    EXPECT_EQ(session.OpenedInfo().name, path);
+    EXPECT_TRUE(session.OpenedType().GetFlag(psFlagText));
+    EXPECT_TRUE(session.OpenedDamage().empty());
+    EXPECT_EQ(session.ProposedExportName(ExportForm::Intermediate), "prog.bin");
+    EXPECT_EQ(session.ProposedEntryName(), "PROG.BAS");
+
+    EXPECT_FALSE(session.Open(image + ",NONE.BAS"));
+    EXPECT_EQ(OnlyError(), "File not found. (" + image + ": There is no file named NONE.BAS on the disk.)");
+    EXPECT_EQ(session.OpenedInfo().name, path);   // the program opened before stays open
+}
+
+TEST_F(SessionContainers, AListingGivesEachEntryAndTheFormDetectionFindsInBasicPrograms)
+{
+    const std::string image = dir.Write("disk.dsk", ImageHolding("PROG.BAS", "\r10 PRINT\r"));
+    const ContainerResult<ContainerListing> listing = session.List(image, true);
+    ASSERT_TRUE(listing) << listing.error;
+    ASSERT_EQ(listing.value->entries.size(), 1u);
+    const ListedEntry& entry = listing.value->entries[0];
+    EXPECT_EQ(entry.entry.name, "PROG.BAS");
+    EXPECT_TRUE(entry.entry.ascii);
+    ASSERT_TRUE(entry.detected.has_value());
+    EXPECT_TRUE(entry.detected->GetFlag(psFlagText));
+
+    const ContainerResult<ContainerListing> notOne = session.List(dir.Write("notes.txt", "10 PRINT\n"), true);
+    EXPECT_FALSE(notOne);
+    EXPECT_EQ(notOne.error, "it is neither a disk image nor another container of programs");
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(SessionContainers, EveryExportReturnsItsOutcome)
+{
+    const std::string manyDel(25, '\xB5');   // DEL is known only in "Extended"
+    const struct {
+        const char* name;
+        std::string input;
+        ExportOutcome outcome;
+        std::string reason;
+    } cases[] = {
+        {"a clean conversion", Program({{10, "\x87"}}), ExportOutcome::Complete, ""},
+        {"an invalid BASIC code", Program({{10, "A\xC1"}}), ExportOutcome::Problems, ""},
+        {"too many invalid BASIC codes", Program({{10, manyDel}}), ExportOutcome::Aborted,
+         "Parse stopped. Too many invalid BASIC codes exist. (@)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session.OpenData("in.bin", c.input));
+        const std::string target = dir.Write("out.bas", "old");
+        const ExportResult toFile = session.Export(ExportForm::Ascii, "", target);
+        EXPECT_EQ(toFile.outcome, c.outcome);
+        EXPECT_EQ(toFile.path, target);
+        std::string reason = c.reason;
+        if (!reason.empty())
+            reason.replace(reason.find('@'), 1, target);
+        EXPECT_EQ(toFile.reason, reason);
+        EXPECT_EQ(toFile.Written(), testutil::ReadFile(target) != "old");
+
+        std::string bytes;
+        const ExportResult inMemory = session.ExportToMemory(ExportForm::Ascii, "", bytes);
+        EXPECT_EQ(inMemory.outcome, c.outcome);
+        EXPECT_EQ(session.Problems().GetCount() > 0, c.outcome != ExportOutcome::Complete);
+    }
+
+    ASSERT_TRUE(session.OpenData("in.bin", Program({{10, "\x87"}})));
+    const ExportResult ontoItself = session.Export(ExportForm::Ascii, "", "in.bin");
+    EXPECT_EQ(ontoItself.outcome, ExportOutcome::Refused);
+    EXPECT_EQ(ontoItself.reason, "Cannot specify the same file. (in.bin)");
+    const ExportResult sameForm = session.Export(ExportForm::Intermediate, "", dir.File("x.bin"));
+    EXPECT_EQ(sameForm.outcome, ExportOutcome::Refused);
+}
+
+TEST_F(SessionContainers, AnExportIntoAnImageStoresAsciiTextWithCrLineEndsAndKeepsTheSettings)
+{
+    const std::string image = dir.Write("drive0.img", BlankImage());
+    ASSERT_TRUE(session.OpenData("in.bin", Program({{10, "\x87"}, {20, "\x87"}})));
+    session.Settings().NewLineAscii = 1;   // LF
+    const ExportResult stored = session.ExportInto(ExportForm::Ascii, "", {image, "new.bas"}, false);
+    EXPECT_EQ(stored.outcome, ExportOutcome::Complete) << stored.reason;
+    EXPECT_EQ(stored.path, image + ",new.bas");
+    EXPECT_EQ(EntryOf(image, "NEW.BAS"), "\r10 PRINT\r20 PRINT\r");
+    EXPECT_EQ(session.Settings().NewLineAscii, 1);
+
+    const ExportResult again = session.ExportInto(ExportForm::Ascii, "", {image, "NEW.BAS"}, false);
+    EXPECT_EQ(again.outcome, ExportOutcome::Refused);
+    EXPECT_EQ(again.reason, "Cannot write file. (" + image + ": A file named NEW.BAS exists already.)");
+    EXPECT_EQ(session.ExportInto(ExportForm::Intermediate, "", {image, "NEW.BAS"}, false).outcome,
+              ExportOutcome::Refused);   // intermediate code is never exported to itself
+}
+
+TEST_F(SessionContainers, AStoreIsRefusedWithItsReasonAndLeavesTheFileUnchanged)
+{
+    const std::string notes(161280, 'n');
+    const std::string image = BlankImage();
+    const struct {
+        const char* name;
+        std::string file;
+        std::string entry;
+        ExportForm form;
+        std::string reason;   // "@" stands for the file's path
+    } cases[] = {
+        {"a file that is no container", notes, "V2.TXT", ExportForm::Ascii,
+         "Cannot write file. (@: it is neither a disk image nor another container of programs; it was left "
+         "unchanged)"},
+        {"an invalid name", image, "TOOLONGNAME.BAS", ExportForm::Ascii,
+         "Cannot write file. (@: \"TOOLONGNAME.BAS\" is no valid name: a name takes 1 to 8 characters, then "
+         "optionally a dot and 0 to 3 more, without . / : \" , or blanks at either end)"},
+        {"UTF-8 text", image, "NEW.TXT", ExportForm::Utf8,
+         "Cannot write file. (@: a disk image holds programs as bin or ascii)"},
+    };
+    ASSERT_TRUE(session.OpenData("in.txt", "10 PRINT\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("target", c.file);
+        testutil::MessageCapture captured;
+        const ExportResult result = session.ExportInto(c.form, "Plain", {path, c.entry}, true);
+        std::string reason = c.reason;
+        reason.replace(reason.find('@'), 1, path);
+        EXPECT_EQ(result.outcome, ExportOutcome::Refused);
+        EXPECT_EQ(result.reason, reason);
+        ASSERT_EQ(captured.Messages().size(), 1u);
+        EXPECT_EQ(captured.Messages()[0].message, reason);
+        EXPECT_EQ(testutil::ReadFile(path), c.file);
+    }
+}
+
+TEST_F(SessionContainers, TheProgramReadFromAnImageIsNotStoredOverItself)
+{
+    const std::string image = dir.Write("disk.dsk", ImageHolding("PROG.BAS", "\r10 PRINT\r"));
+    ASSERT_TRUE(session.Open(image + ",PROG.BAS"));
+    const std::string before = testutil::ReadFile(image);
+    const ExportResult result = session.ExportInto(ExportForm::Intermediate, "", {image, "prog.bas"}, true);
+    EXPECT_EQ(result.outcome, ExportOutcome::Refused);
+    EXPECT_EQ(testutil::ReadFile(image), before);
+    EXPECT_EQ(session.ExportInto(ExportForm::Intermediate, "", {image, "OTHER.BAS"}, true).outcome,
+              ExportOutcome::Complete);
+}
+
+TEST(SessionContainerPaths, ATargetInsideAContainerNeedsAnExistingFileOrTheSuffixOfAKind)
+{
+    testutil::TempDir dir;
+    const std::string file = dir.Write("notes.bin", "x");
+    const std::string named = dir.Write("odd,name", "x");
+    EXPECT_EQ(Session::AsContainerTarget(file + ",V2.TXT")->container, file);
+    EXPECT_EQ(Session::AsContainerTarget(dir.File("new.dsk") + ",A.BAS")->reference, "A.BAS");
+    EXPECT_FALSE(Session::AsContainerTarget(dir.File("new.img") + ",A.BAS"));
+    EXPECT_FALSE(Session::AsContainerTarget(named));   // an existing file of the whole name is that file
+    EXPECT_FALSE(Session::AsContainerTarget(",A.BAS"));
+    EXPECT_FALSE(Session::AsContainerPath(dir.File("new.dsk") + ",A.BAS"));   // reading needs the file
+    EXPECT_TRUE(Session::SameEntry({file, "a.bas"}, {dir.Path() + "./notes.bin", "A.BAS"}));
+    EXPECT_FALSE(Session::SameEntry({file, "a.bas"}, {file, "B.BAS"}));
+}
+
+}  // namespace
