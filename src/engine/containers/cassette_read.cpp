@@ -3,7 +3,7 @@
 #include "cassette.h"
 
 #include "cassette_layout.h"
-#include "diskimage_layout.h"
+#include "ascii_text.h"
 #include "translate.h"
 
 #include <algorithm>
@@ -368,11 +368,11 @@ Cassette::Cassette(TapeBits bits) : bits_(std::move(bits)), files_(GroupTapeFile
     std::map<std::string, std::size_t> uses;
     for (const TapeFile& file : files_) {
         entries_.push_back(DescribeTapeFile(file));
-        ++uses[disklayout::UpperCase(entries_.back().name)];
+        ++uses[AsciiUpperCase(entries_.back().name)];
     }
     std::map<std::string, std::size_t> seen;
     for (ContainerEntry& entry : entries_) {
-        const std::string key = disklayout::UpperCase(entry.name);
+        const std::string key = AsciiUpperCase(entry.name);
         const std::size_t place = ++seen[key];
         entry.reference = uses[key] == 1 && !entry.name.empty() ? entry.name : entry.name + "#" + Number(place);
     }
@@ -380,12 +380,12 @@ Cassette::Cassette(TapeBits bits) : bits_(std::move(bits)), files_(GroupTapeFile
 
 std::optional<std::size_t> Cassette::FindFile(const std::string& reference) const
 {
-    const std::string wanted = disklayout::UpperCase(reference);
+    const std::string wanted = AsciiUpperCase(reference);
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (disklayout::UpperCase(entries_[i].reference) == wanted)
+        if (AsciiUpperCase(entries_[i].reference) == wanted)
             return i;
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].name.empty() && disklayout::UpperCase(entries_[i].name) == wanted)
+        if (!entries_[i].name.empty() && AsciiUpperCase(entries_[i].name) == wanted)
             return i;
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include "cassette.h"
 
 #include "cassette_layout.h"
-#include "diskimage_layout.h"
+#include "ascii_text.h"
 #include "translate.h"
 
 #include <algorithm>
@@ -170,7 +170,7 @@ ContainerResult<std::vector<unsigned char>> Cassette::Write(const std::string& n
     if (!made)
         return Result::Failure(made.error);
     const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const ContainerEntry& entry) {
-        return disklayout::UpperCase(entry.name) == disklayout::UpperCase(name);
+        return AsciiUpperCase(entry.name) == AsciiUpperCase(name);
     });
     const bool replacing = same != entries_.end();
     if (replacing && !replace)
