@@ -70,6 +70,7 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrNotEnoughMemory: return _("Not enough memory.");
     case psErrTableFolder: return _("The code tables are read from the chosen folder.");
     case psErrOutputOfAnotherInput: return _("Another input of this run has been written to this file.");
+    case psErrMachineCode: return _("File is a DragonDOS machine-code file; only BASIC programs are converted.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

@@ -31,6 +31,7 @@ enum enumPsErrCode : int {
     psErrNotEnoughMemory = 17,
     psErrTableFolder = 18,          // second line of a table error when the table folder was chosen
     psErrOutputOfAnotherInput = 19, // a batch would replace the output of one of its earlier inputs
+    psErrMachineCode = 20,          // a DragonDOS machine-code file, which holds no BASIC program
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.
@@ -54,6 +55,7 @@ enum enumPsErrLocation : int {
     psLocNotEnoughMemory = 2004,    // an operation ran out of memory
     psLocExportAborted = 411,       // the export's conversion stopped; nothing was written
     psLocDiskImage = 2005,          // the front ends: a disk image cannot be read or written
+    psLocMachineCode = 125,         // detection: a DragonDOS machine-code file
 };
 
 // Shows one message. The window installs a message box, the command line writes to standard error and

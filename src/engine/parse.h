@@ -89,6 +89,12 @@ public:
     // another type knows as a keyword would be stored as letters; when every type stores some, the first of
     // those that store the fewest.
     std::string BasicTypeForListing(const TextLines& asciiLines) const;
+    // Whether `type`'s BASIC type belongs to the Dragon, whose programs are written in the DragonDOS form:
+    // its own section re-codes keywords of the common section instead of only adding to it.
+    bool IsDragonBasicType(const PsFileType& type) const;
+    // The BASIC types that intermediate code in `info`'s file form may be in, in table order: the Dragon's for
+    // the DragonDOS header, the others for the Color Computer's header; all of them when none fits.
+    std::vector<std::string> BasicTypesOfForm(const PsFileInfo& info) const;
 
     // --- Intermediate code to Ascii text ---
     bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);
@@ -184,6 +190,8 @@ private:
     const CharacterCodes& CharacterCodesFor(const std::string& charType) const;
     // Fills the error information with an error of `code` raised at `location`, shows it; returns false.
     bool ShowError(int location, enumPsErrCode code, const std::string& extra = std::string());
+    // Gives opened text the BASIC type of an export in `type`, which tokenises it.
+    void TokeniseWithExportType(const PsFileType& type);
     // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
     bool AbortExport(enumPsErrCode code);
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
@@ -197,6 +205,8 @@ private:
     // Reads `info` from its data start as Ascii text lines with `type`'s BASIC type (intermediate code) or
     // its own character type (text); `result` receives the problems of the reading.
     AsciiCache ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result);
+    // Records in `result` that `info`'s DragonDOS header gives a length that counts the header too.
+    static void ReportDragonDosLength(const PsFileInfo& info, ParseResult& result);
     // The same for the opened program, from the cache when it was read so before; the cached problems are
     // added to `result` again.
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,

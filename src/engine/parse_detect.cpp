@@ -1,6 +1,7 @@
 // Input format detection (intermediate code, Ascii text or UTF-8 text, with its BASIC and character type)
 // and the text line reader that detection, the reloads and the export use.
 #include "parse.h"
+#include "dragondos_file.h"
 #include "parse_intermediate.h"
 #include "utf8.h"
 
@@ -102,8 +103,16 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
         return ShowError(psLocFileEmpty, psErrFileEmpty, info.name);
 
     const unsigned char first = static_cast<unsigned char>(info.bytes[0]);
+    const auto dragonHeader = dragondos::ReadFileHeader(reinterpret_cast<const unsigned char*>(info.bytes.data()),
+                                                        info.bytes.size());
     bool detected;
-    if (first == binaryMarker) {
+    if (dragonHeader && dragonHeader->type == dragondos::TypeMachineCode) {
+        info.type.SetFlag(psFlagText, false);
+        return ShowError(psLocMachineCode, psErrMachineCode, info.name);
+    } else if (dragonHeader) {
+        info.dataOffset = static_cast<int>(dragondos::HeaderSize);
+        detected = CheckBinaryDataFormat(info);
+    } else if (first == binaryMarker) {
         info.dataOffset = binaryDataOffset;
         detected = CheckBinaryDataFormat(info);
     } else if (first == encryptedMarker) {
@@ -146,7 +155,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
 
 bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
 {
-    const std::vector<std::string> basicTypes = SectionNames(basicTable);
+    const std::vector<std::string> basicTypes = BasicTypesOfForm(info);
     if (basicTypes.empty())
         return true;
     // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen.
@@ -178,6 +187,24 @@ bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
     }
     info.type.SetBasicType(trial.GetBasicType());
     return completed;
+}
+
+bool Parse::IsDragonBasicType(const PsFileType& type) const
+{
+    return KeywordSectionsFor(type).OverridesCommon();
+}
+
+std::vector<std::string> Parse::BasicTypesOfForm(const PsFileInfo& info) const
+{
+    const bool dragonForm = info.dataOffset == static_cast<int>(dragondos::HeaderSize);
+    std::vector<std::string> types;
+    PsFileType trial;
+    for (const std::string& name : SectionNames(basicTable)) {
+        trial.SetBasicType(name);
+        if (IsDragonBasicType(trial) == dragonForm)
+            types.push_back(name);
+    }
+    return types.empty() ? SectionNames(basicTable) : types;
 }
 
 bool Parse::CheckAsciiDataFormat(PsFileInfo& info)

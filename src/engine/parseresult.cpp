@@ -33,6 +33,7 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrCutLine, "CutLine", false},
     {prErrKeywordAsLetters, "KeywordAsLetters", false},
     {prErrNoCodeForChar, "NoCodeForChar", false},
+    {prErrLengthCountsHeader, "LengthCountsHeader", false},
 };
 
 const PrErrCodeEntry& EntryOf(enumPrErrCode code)
@@ -175,6 +176,7 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrCutLine: return _("Line is cut off by the end of the file.");
     case prErrKeywordAsLetters: return _("Keyword of another BASIC type is stored as letters.");
     case prErrNoCodeForChar: return _("Character has no code in this character type.");
+    case prErrLengthCountsHeader: return _("The DragonDOS header's length counts the header too; the program was read all the same.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");

@@ -23,6 +23,7 @@ enum enumPrErrCode : int {
     prErrCutLine = 12,          // the decoder listed a line that the end of the file cuts off
     prErrKeywordAsLetters = 13, // the encoder stored as letters a word that another BASIC type knows as a keyword
     prErrNoCodeForChar = 14,    // a well-formed UTF-8 character has no code in the character type
+    prErrLengthCountsHeader = 15, // a DragonDOS header's length field counts the 9 header bytes too
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for

@@ -116,8 +116,9 @@ TEST_F(ExportTest, WritesTheChosenForm)
          With(0, 1, false), toBinary, "", "Extended",
          Bytes({0xFF, 0x00, 0x0C, 0x26, 0x0B, 0x00, 0x0A, 0xB5, 0x20, 0x22, 0x5C, 0x22, 0x00, 0x00, 0x00}),
          true},
-        {"intermediate code to intermediate code converts nothing", Program({{10, "\x87"}}),
-         With(0, 1, false), toBinary, "", "", "", false},
+        {"intermediate code to intermediate code is written again in the export's BASIC type",
+         Program({{10, "\x87"}}), With(0, 1, false), toBinary, "", "",
+         Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x87, 0x00, 0x00, 0x00}), true},
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
