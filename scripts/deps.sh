@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool gettext
     groff-base dpkg-dev file lintian
     python3
+    mame-tools
 )
 
 missing=()

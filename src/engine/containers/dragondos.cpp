@@ -236,12 +236,27 @@ DragonDosDisk::FileSlot DragonDosDisk::FollowEntry(std::size_t index) const
         addExtents(entry + ContinuationExtentOffset, ContinuationExtents);
     }
     std::size_t sectors = 0;
-    for (const Extent& extent : slot.extents)
+    for (const Extent& extent : slot.extents) {
         sectors += extent.count;
+        if (ReachesDirectory(extent))
+            slot.problems.push_back(Problem("DirectorySector",
+                                            FillIn(_("%s lists sectors of a directory track (from sector %s)"),
+                                                   {slot.name, std::to_string(extent.lsn)})));
+    }
     const std::size_t lastBytes = (entry[0] & FlagContinued) || entry[LastByteOffset] == 0 ? SectorSize
                                                                                            : entry[LastByteOffset];
     slot.size = sectors == 0 ? 0 : (sectors - 1) * SectorSize + lastBytes;
     return slot;
+}
+
+bool DragonDosDisk::ReachesDirectory(const Extent& extent) const
+{
+    for (int track : {BackupTrack, DirectoryTrack}) {
+        const unsigned first = DirectoryLsn(track);
+        if (extent.lsn < first + SectorsPerSide && extent.lsn + extent.count > first)
+            return true;
+    }
+    return false;
 }
 
 std::vector<DragonDosDisk::FileSlot> DragonDosDisk::Files() const
@@ -355,7 +370,8 @@ void DragonDosDisk::SetFree(unsigned lsn, bool free)
     bytes[at] = static_cast<unsigned char>(free ? bytes[at] | bit : bytes[at] & ~bit);
 }
 
-std::vector<DragonDosDisk::Extent> DragonDosDisk::Allocate(std::size_t sectors) const
+std::vector<DragonDosDisk::Extent> DragonDosDisk::Allocate(std::size_t sectors,
+                                                           const std::set<unsigned>& reached) const
 {
     std::vector<Extent> extents;
     std::size_t taken = 0;
@@ -363,7 +379,7 @@ std::vector<DragonDosDisk::Extent> DragonDosDisk::Allocate(std::size_t sectors) 
         for (int side = 0; side < sides; ++side)
             for (int sector = 0; sector < SectorsPerSide && taken < sectors; ++sector) {
                 const unsigned lsn = static_cast<unsigned>((track * sides + side) * SectorsPerSide + sector);
-                if (!IsFree(lsn))
+                if (!IsFree(lsn) || reached.count(lsn))
                     continue;
                 if (!extents.empty() && extents.back().lsn + extents.back().count == lsn &&
                     extents.back().count < MaxExtentSectors)
@@ -377,7 +393,8 @@ std::vector<DragonDosDisk::Extent> DragonDosDisk::Allocate(std::size_t sectors) 
     return extents;
 }
 
-std::vector<std::size_t> DragonDosDisk::FreeEntries(std::size_t count, const std::vector<std::size_t>& reusable) const
+std::vector<std::size_t> DragonDosDisk::FreeEntries(std::size_t count, const std::vector<std::size_t>& reusable,
+                                                    const std::set<std::size_t>& used) const
 {
     std::vector<std::size_t> slots;
     bool pastEnd = false;
@@ -385,10 +402,12 @@ std::vector<std::size_t> DragonDosDisk::FreeEntries(std::size_t count, const std
         const unsigned char flags = bytes[EntryOffset(index)];
         pastEnd = pastEnd || (flags & FlagEnd);
         const bool reused = std::find(reusable.begin(), reusable.end(), index) != reusable.end();
-        if (pastEnd || reused || (flags & FlagDeleted))
+        if (reused || ((pastEnd || (flags & FlagDeleted)) && !used.count(index)))
             slots.push_back(index);
     }
-    if (slots.size() < count)
+    // The end of the directory moves behind the last entry taken past it, which must be an entry no file uses.
+    const std::size_t after = slots.empty() ? 0 : slots.back() + 1;
+    if (slots.size() < count || (pastEnd && after < EntryCount && used.count(after)))
         slots.clear();
     return slots;
 }
@@ -494,13 +513,26 @@ ContainerResult<std::vector<unsigned char>> DragonDosDisk::Write(const std::stri
         reusable = old.continuations;
         reusable.insert(reusable.begin(), old.index);
     }
+    // Sectors and entries that another listed file reaches are never taken, even where the bitmap or the
+    // flags mark them free.
+    std::set<unsigned> reached;
+    std::set<std::size_t> usedEntries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (existing && i == *existing)
+            continue;
+        for (const Extent& extent : files[i].extents)
+            for (unsigned n = 0; n < extent.count; ++n)
+                reached.insert(extent.lsn + n);
+        usedEntries.insert(files[i].index);
+        usedEntries.insert(files[i].continuations.begin(), files[i].continuations.end());
+    }
     const std::size_t sectors = (data.size() + SectorSize - 1) / SectorSize;
-    const std::vector<Extent> extents = copy.Allocate(sectors);
+    const std::vector<Extent> extents = copy.Allocate(sectors, reached);
     if (sectors > 0 && extents.empty())
         return Result::Failure(FillIn(_("the disk has no room for %s"), {fullName}));
     const std::size_t beyondHead = extents.size() > HeadExtents ? extents.size() - HeadExtents : 0;
     const std::size_t entries = 1 + (beyondHead + ContinuationExtents - 1) / ContinuationExtents;
-    const std::vector<std::size_t> slots = copy.FreeEntries(entries, reusable);
+    const std::vector<std::size_t> slots = copy.FreeEntries(entries, reusable, usedEntries);
     if (slots.empty())
         return Result::Failure(FillIn(_("the disk's directory has no room for %s"), {fullName}));
     copy.StoreFile(fullName, data, extents, slots);

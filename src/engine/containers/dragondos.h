@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@
  * Choices where the DOS leaves them open (its own allocation order was not studied):
  * - A new file takes free sectors track by track, nearest the directory track first, the lower track first
  *   at equal distance (19, 21, 18, 22, 17, 23, 15, ...: track 16 is the directory's copy), side 0 before
- *   side 1; an extent is a run of consecutive free sectors, at most 255.
+ *   side 1; an extent is a run of consecutive free sectors, at most 255. A sector that a listed file reaches
+ *   is never taken, even where the bitmap marks it free.
  * - A name without an extension is given ".BAS", as SAVE does; an extension shorter than three characters is
  *   padded with blanks, a name with 00.
  * - A replaced file keeps its entry; its continuation entries and sectors are freed first. A protected file
@@ -95,12 +97,18 @@ private:
     std::size_t EntryOffset(std::size_t index) const;
     std::vector<FileSlot> Files() const;
     FileSlot FollowEntry(std::size_t index) const;
+    bool ReachesDirectory(const Extent& extent) const;
     ContainerFile Extract(const FileSlot& slot) const;
     std::optional<std::size_t> FindFile(const std::vector<FileSlot>& files, const std::string& fullName) const;
     bool IsFree(unsigned lsn) const;
     void SetFree(unsigned lsn, bool free);
-    std::vector<Extent> Allocate(std::size_t sectors) const;
-    std::vector<std::size_t> FreeEntries(std::size_t count, const std::vector<std::size_t>& reusable) const;
+    // Free sectors for `sectors` sectors of a new file, none of them `reached` by another file; empty when
+    // there are too few.
+    std::vector<Extent> Allocate(std::size_t sectors, const std::set<unsigned>& reached) const;
+    // `count` directory entries for a new file: `reusable` ones, deleted ones and those past the end of the
+    // directory, none of them `used` by another file; empty when there are too few.
+    std::vector<std::size_t> FreeEntries(std::size_t count, const std::vector<std::size_t>& reusable,
+                                         const std::set<std::size_t>& used) const;
     void StoreFile(const std::string& fullName, const std::vector<unsigned char>& data,
                    const std::vector<Extent>& extents, const std::vector<std::size_t>& slots);
     void Release(const FileSlot& slot);
