@@ -93,8 +93,16 @@ public:
     // its own section re-codes keywords of the common section instead of only adding to it.
     bool IsDragonBasicType(const PsFileType& type) const;
     // The BASIC types that intermediate code in `info`'s file form may be in, in table order: the Dragon's for
-    // the DragonDOS header, the others for the Color Computer's header; all of them when none fits.
+    // the DragonDOS header, the others for the Color Computer's header, for program lines without a header
+    // those of the machine whose reading makes sense; all of them when none fits.
     std::vector<std::string> BasicTypesOfForm(const PsFileInfo& info) const;
+    // How well the program lines of `info` (from its data start) read as BASIC in `type`: +1 for each
+    // statement that begins as one does (a statement keyword, an assignment, a line number after THEN or
+    // ELSE), -1 for each that does not (a function, an operator, a name without "=").
+    long StatementSense(const PsFileInfo& info, const PsFileType& type) const;
+    // Whether the program lines of `info`, which have no header to tell, read better as the Dragon's: its
+    // best type scores more than the Color Computer's best (a tie keeps the Color Computer).
+    bool SenseChoosesDragon(const PsFileInfo& info) const;
 
     // --- Intermediate code to Ascii text ---
     bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,9 +230,10 @@ TEST_F(DragonTest, EveryRomKeywordIsTokenisedWithItsCode)
         const std::string basicType = k.dos ? DragonDosBasic : DragonBasic;
         EXPECT_EQ(StoredTokens(basicType, std::string("10 ") + k.keyword), StoredKeyword(k.keyword, k.code))
             << k.keyword << " in " << basicType;
-        if (!k.dos)
+        if (!k.dos) {
             EXPECT_EQ(StoredTokens(DragonDosBasic, std::string("10 ") + k.keyword), StoredKeyword(k.keyword, k.code))
                 << k.keyword << " in " << DragonDosBasic;
+        }
     }
 }
 
@@ -369,6 +371,51 @@ TEST_F(DragonTest, TheDragonDosFileOfTheCorpusIsReadAndWrittenBackAsItIs)
     EXPECT_EQ(Recoded(file, DragonBasic), file);
     EXPECT_EQ(parser.GetOpenedBasicType(), DragonBasic);
     EXPECT_EQ(ExportListing("hello.txt"), "\r10 FOR I = 1 TO 10\r20 PRINT I;\"HELLO WORLD!\"\r30 NEXT I\r");
+}
+
+// Program lines without a header (a tape's) are read in the machine whose reading makes sense as BASIC.
+TEST_F(DragonTest, BareProgramLinesAreReadInTheMachineWhoseStatementsMakeSense)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<long, std::string>> lines;   // in Dragon codes
+        const char* dragonType;
+        const char* cocoType;   // read as the Color Computer's program after re-coding
+    } cases[] = {
+        {"a FOR loop", {{10, "\x80 I \xCB 1 \xBC 10"}, {20, "\x87 I"}, {30, "\x8B I"}}, DragonBasic, ColorBasic},
+        {"an assignment", {{10, "A\xCB" "1\xC3" "2"}}, DragonBasic, ColorBasic},
+        {"graphics", {{10, "\xB7 4,1:\xAE 1,1:\xB1(128,96),50"}}, DragonBasic, Extended},
+    };
+    for (const Case& c : cases) {
+        const std::string dragon = DragonDosProgram(c.lines);
+        const std::string coco = Recoded(dragon, c.cocoType);
+        ASSERT_TRUE(parser.OpenData("dragon.prog", dragon.substr(dragondos::HeaderSize))) << c.name;
+        EXPECT_EQ(parser.GetOpenedBasicType(), c.dragonType) << c.name;
+        ASSERT_TRUE(parser.OpenData("coco.prog", coco.substr(3))) << c.name;
+        EXPECT_EQ(parser.GetOpenedBasicType(), c.cocoType) << c.name;
+    }
+}
+
+TEST_F(DragonTest, TheCorpusProgramsWithoutTheirHeaderAreReadInTheirMachine)
+{
+    SKIP_WITHOUT_OUTSIDE_CORPUS();
+    int programs = 0;
+    for (const auto& file : std::filesystem::directory_iterator(testutil::CorpusDir())) {
+        // An empty program has no line to tell; the corrupt one is refused with its header.
+        const std::string stem = file.path().stem().string();
+        if (file.path().extension() != ".bas" || stem == "ah-drive0-empty" || stem == "ah-cocoutil-alllramp")
+            continue;
+        const std::string bytes = testutil::ReadFile(file.path().string());
+        ASSERT_TRUE(parser.OpenData("coco.bas", bytes)) << file.path();
+        const std::string withHeader = parser.GetOpenedBasicType();
+        ASSERT_TRUE(parser.OpenData("coco.prog", bytes.substr(3))) << file.path();
+        EXPECT_EQ(parser.GetOpenedBasicType(), withHeader) << file.path();
+        ++programs;
+    }
+    EXPECT_GT(programs, 20);
+    const std::string dragon = testutil::ReadFile(testutil::CorpusDir() + "../dragon/dragondos-hello.bas");
+    ASSERT_TRUE(parser.OpenData("dragon.prog", dragon.substr(dragondos::HeaderSize)));
+    EXPECT_EQ(parser.GetOpenedBasicType(), DragonBasic);
 }
 
 }  // namespace
