@@ -7,4 +7,4 @@ out="${1:-$here/lang/tokenar.pot}"
 cd "$here"
 xgettext --language=C++ --from-code=UTF-8 -k_ -kN_ --add-comments=TRANSLATORS \
     --package-name=tokenar --package-version="$(sed -n 's/^project(tokenar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
-    --sort-by-file -o "$out" $(ls src/*/*.cpp src/*/*.h | sort)
+    --sort-by-file -o "$out" $(ls src/*/*.cpp src/*/*.h src/*/*/*.cpp src/*/*/*.h 2>/dev/null | sort)
