@@ -75,7 +75,7 @@ public:
         folder = (std::filesystem::temp_directory_path() / "tokenar-bench-XXXXXX").string();
         Require(mkdtemp(&folder[0]) != nullptr, "a temporary folder can be made");
         folder += '/';
-        basicType.SetBasicType(LastName(BasicTypes()));
+        basicType.SetBasicType(LastColorComputerType());
         screenType.SetFlag(psFlagText, true);
         screenType.SetCharType(parser.GetCharType(0));
         lastCharType.SetFlag(psFlagText, true);
@@ -93,7 +93,7 @@ public:
 
     Parse parser;
     std::string folder;
-    PsFileType basicType;      // the last BASIC type, the one the program needs
+    PsFileType basicType;      // the Color Computer's last BASIC type, the one the program needs
     PsFileType screenType;     // the first character type
     PsFileType lastCharType;   // the last character type, in which the UTF-8 file reads back
     TextLines asciiLines;      // the listing as Ascii text
@@ -118,6 +118,18 @@ private:
     }
 
     static std::string LastName(const std::vector<std::string>& names) { return names.back(); }
+    // The Color Computer's last BASIC type, the one the program needs (the Dragon's come after it).
+    std::string LastColorComputerType()
+    {
+        std::string last;
+        PsFileType trial;
+        for (const std::string& name : BasicTypes()) {
+            trial.SetBasicType(name);
+            if (!parser.IsDragonBasicType(trial))
+                last = name;
+        }
+        return last;
+    }
 
     // Lines of one to three statements until the encoded program reaches ProgramSize.
     void GenerateListing()

@@ -5,7 +5,7 @@
 #   fuzz/run.sh TARGET --runs N    a fixed run of N inputs, seed 1, from the seeds alone (deterministic)
 #   fuzz/run.sh --list             the names of the targets
 #
-# TARGET is one of: tables decode encode charset open diskimage cassette recording. BUILD is $TOKENAR_FUZZ_BUILD
+# TARGET is one of: tables decode encode charset open diskimage dragondos cassette recording. BUILD is $TOKENAR_FUZZ_BUILD
 # (default: build-fuzz in the repository). Seeds: fuzz/seeds/ and the outside corpus of real programs in
 # $TOKENAR_CORPUS_DIR (default: corpus/coco in $TOKENAR_SHARED_DIR, itself by default ../shared beside the
 # repository); where that folder is absent, our own fixture programs of tests/fixtures/ instead. Targets that
@@ -16,7 +16,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOKENAR_FUZZ_BUILD:-$here/build-fuzz}"
 shared="${TOKENAR_SHARED_DIR:-$here/../shared}"
 corpus="${TOKENAR_CORPUS_DIR-$shared/corpus/coco}"
-targets=(tables decode encode charset open diskimage cassette recording)
+targets=(tables decode encode charset open diskimage dragondos cassette recording)
 
 usage() {
     sed -n '4,6p' "$0" | sed 's/^# *//' >&2
@@ -44,6 +44,7 @@ seed_dirs() {
         diskimage) dirs=("$seeds/disks") ;;
         cassette) dirs=("$seeds/tapes") ;;
         recording) dirs=("$seeds/recordings") ;;
+        dragondos) dirs=("$seeds/dragondos") ;;
     esac
     [ "$1" != tables ] && dirs+=("$(program_seeds)")
     printf '%s\n' "${dirs[@]}"

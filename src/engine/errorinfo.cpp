@@ -76,6 +76,7 @@ std::string PsErrInfo::ErrMsg(enumPsErrCode errCode) const
     case psErrReadOnlyFileSystem: return _("The file system is read-only.");
     case psErrDanglingLink: return _("The symbolic link points to no file.");
     case psErrFileBusy: return _("Another program is changing the file; try again later.");
+    case psErrMachineCode: return _("File is a DragonDOS machine-code file; only BASIC programs are converted.");
     case psErrUnknown: break;
     }
     return _("Unknown error.");

@@ -37,6 +37,7 @@ enum enumPsErrCode : int {
     psErrReadOnlyFileSystem = 23,
     psErrDanglingLink = 24,         // an output named by a symbolic link that points to no file
     psErrFileBusy = 25,             // another run is updating the file
+    psErrMachineCode = 26,          // a DragonDOS machine-code file, which holds no BASIC program
 };
 
 // Where in the engine an error is raised: kept with the message, never shown.
@@ -60,6 +61,7 @@ enum enumPsErrLocation : int {
     psLocNotEnoughMemory = 2004,    // an operation ran out of memory
     psLocExportAborted = 411,       // the export's conversion stopped; nothing was written
     psLocDiskImage = 2005,          // the front ends: a disk image cannot be read or written
+    psLocMachineCode = 125,         // detection: a DragonDOS machine-code file
 };
 
 // Shows one message. The window installs a message box, the command line writes to standard error and

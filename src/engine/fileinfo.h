@@ -62,7 +62,7 @@ public:
 
     std::string name;   // the path exactly as given (its bytes, not necessarily UTF-8)
     PsFileType type;
-    int dataOffset;     // where the program data begins and every re-read starts: 0 or 3
+    int dataOffset;     // where the program data begins and every re-read starts: 0, 3, or 9 (DragonDOS)
     std::string bytes;  // the whole input, or the output written so far
     size_t position;    // read position in `bytes`
     bool opened;

@@ -114,6 +114,20 @@ public:
     // another type knows as a keyword would be stored as letters; when every type stores some, the first of
     // those that store the fewest.
     std::string BasicTypeForListing(const TextLines& asciiLines) const;
+    // Whether `type`'s BASIC type belongs to the Dragon, whose programs are written in the DragonDOS form:
+    // its own section re-codes keywords of the common section instead of only adding to it.
+    bool IsDragonBasicType(const PsFileType& type) const;
+    // The BASIC types that intermediate code in `info`'s file form may be in, in table order: the Dragon's for
+    // the DragonDOS header, the others for the Color Computer's header, for program lines without a header
+    // those of the machine whose reading makes sense; all of them when none fits.
+    std::vector<std::string> BasicTypesOfForm(const PsFileInfo& info) const;
+    // How well the program lines of `info` (from its data start) read as BASIC in `type`: +1 for each
+    // statement that begins as one does (a statement keyword, an assignment, a line number after THEN or
+    // ELSE), -1 for each that does not (a function, an operator, a name without "=").
+    long StatementSense(const PsFileInfo& info, const PsFileType& type) const;
+    // Whether the program lines of `info`, which have no header to tell, read better as the Dragon's: its
+    // best type scores more than the Color Computer's best (a tie keeps the Color Computer).
+    bool SenseChoosesDragon(const PsFileInfo& info) const;
 
     // --- Intermediate code to Ascii text ---
     bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);
@@ -217,6 +231,8 @@ private:
     // Adds to `result` the bytes other than zeros that follow the opened intermediate code's end-of-program
     // marker, which a listing does not hold.
     void ReportBytesAfterEnd(ParseResult& result) const;
+    // Gives opened text the BASIC type of an export in `type`, which tokenises it.
+    void TokeniseWithExportType(const PsFileType& type);
     // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
     bool AbortExport(enumPsErrCode code);
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
@@ -230,6 +246,8 @@ private:
     // Reads `info` from its data start as Ascii text lines with `type`'s BASIC type (intermediate code) or
     // its own character type (text); `result` receives the problems of the reading.
     AsciiCache ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result);
+    // Records in `result` that `info`'s DragonDOS header gives a length that counts the header too.
+    static void ReportDragonDosLength(const PsFileInfo& info, ParseResult& result);
     // The same for the opened program, from the cache when it was read so before; the cached problems are
     // added to `result` again.
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,

@@ -1,6 +1,7 @@
 // Input format detection (intermediate code, Ascii text or UTF-8 text, with its BASIC and character type)
 // and the text line reader that detection, the reloads and the export use.
 #include "parse.h"
+#include "dragondos_file.h"
 #include "parse_intermediate.h"
 #include "utf8.h"
 
@@ -82,6 +83,34 @@ bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLine
     return allValid;
 }
 
+// Program lines without a header, as a tape holds them: every link field is the one before it plus the length
+// of its line, up to the end-of-program marker; at least one line.
+bool IsBareProgram(const std::string& bytes)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t pos = 0;
+    unsigned long previousLink = 0;
+    int lines = 0;
+    while (pos + intermediate::LinkSize <= bytes.size()) {
+        const unsigned long link = static_cast<unsigned long>(data[pos] << 8 | data[pos + 1]);
+        if (link == 0)
+            return lines > 0;
+        const size_t textStart = pos + intermediate::LinkSize + intermediate::LineNumberSize;
+        const size_t end = bytes.find(static_cast<char>(intermediate::LineEnd), std::min(textStart, bytes.size()));
+        if (textStart > bytes.size() || end == std::string::npos)
+            return false;
+        const unsigned long length = end + 1 - pos;
+        if (lines > 0 && link != previousLink + length)
+            return false;
+        if (lines == 0 && link < length)
+            return false;
+        previousLink = link;
+        ++lines;
+        pos = end + 1;
+    }
+    return false;
+}
+
 std::vector<std::string> SectionNames(const CodeMapTable& table)
 {
     std::vector<std::string> names;
@@ -102,8 +131,19 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
         return ShowError(psLocFileEmpty, psErrFileEmpty, info.name);
 
     const unsigned char first = static_cast<unsigned char>(info.bytes[0]);
+    const auto dragonHeader = dragondos::ReadFileHeader(reinterpret_cast<const unsigned char*>(info.bytes.data()),
+                                                        info.bytes.size());
     bool detected;
-    if (first == binaryMarker) {
+    if (dragonHeader && dragonHeader->type == dragondos::TypeMachineCode) {
+        info.type.SetFlag(psFlagText, false);
+        return ShowError(psLocMachineCode, psErrMachineCode, info.name);
+    } else if (dragonHeader) {
+        info.dataOffset = static_cast<int>(dragondos::HeaderSize);
+        detected = CheckBinaryDataFormat(info);
+    } else if (IsBareProgram(info.bytes)) {
+        info.dataOffset = 0;
+        detected = CheckBinaryDataFormat(info);
+    } else if (first == binaryMarker) {
         info.dataOffset = binaryDataOffset;
         detected = CheckBinaryDataFormat(info);
     } else if (first == encryptedMarker) {
@@ -146,7 +186,7 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
 
 bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
 {
-    const std::vector<std::string> basicTypes = SectionNames(basicTable);
+    const std::vector<std::string> basicTypes = BasicTypesOfForm(info);
     if (basicTypes.empty())
         return true;
     // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen.
@@ -178,6 +218,25 @@ bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
     }
     info.type.SetBasicType(trial.GetBasicType());
     return completed;
+}
+
+bool Parse::IsDragonBasicType(const PsFileType& type) const
+{
+    return KeywordSectionsFor(type).OverridesCommon();
+}
+
+std::vector<std::string> Parse::BasicTypesOfForm(const PsFileInfo& info) const
+{
+    const bool dragonForm = info.dataOffset == static_cast<int>(dragondos::HeaderSize) ||
+                            (info.dataOffset == 0 && SenseChoosesDragon(info));
+    std::vector<std::string> types;
+    PsFileType trial;
+    for (const std::string& name : SectionNames(basicTable)) {
+        trial.SetBasicType(name);
+        if (IsDragonBasicType(trial) == dragonForm)
+            types.push_back(name);
+    }
+    return types.empty() ? SectionNames(basicTable) : types;
 }
 
 bool Parse::CheckAsciiDataFormat(PsFileInfo& info)

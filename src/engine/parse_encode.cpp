@@ -1,6 +1,7 @@
 // Ascii text to intermediate code: the encoder that writes the tokenised program file (layout in
 // parse_intermediate.h), the line number reader and the byte helpers.
 #include "parse.h"
+#include "dragondos_file.h"
 #include "parse_intermediate.h"
 
 #include "translate.h"
@@ -284,7 +285,9 @@ void WriteProgramLength(std::string& file)
 
 bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileInfo& out, ParseResult* result)
 {
-    lineAddr = ChosenStartAddress(settings.StartAddr);
+    // A Dragon program is written in the DragonDOS form, linked where the DOS loads it.
+    const bool dragonForm = IsDragonBasicType(type);
+    lineAddr = dragonForm ? static_cast<int>(dragondos::BasicLoadAddress) : ChosenStartAddress(settings.StartAddr);
     LineEncoder encoder(KeywordSectionsFor(type), result);
     std::string bytes(intermediate::HeaderSize, static_cast<char>(intermediate::HeaderByte));
     // Tokens are seldom longer than the text they come from, so this is room for the whole program, made
@@ -296,7 +299,10 @@ bool Parse::ParseAsciiToBinary(PsFileType& type, const TextLines& lines, PsFileI
     for (size_t i = 0; i < lines.size(); ++i)
         encoder.Encode(lines[i], static_cast<int>(i + 1), lineAddr, bytes);
     bytes.append(intermediate::LinkSize, '\0');
-    WriteProgramLength(bytes);
+    if (dragonForm)
+        bytes = dragondos::BasicFile(bytes.substr(intermediate::HeaderSize));
+    else
+        WriteProgramLength(bytes);
     out.Write(std::move(bytes));
     return true;
 }

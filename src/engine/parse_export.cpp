@@ -23,7 +23,7 @@ bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
     outData = PsFileInfo();
     outData.name = path;
     outData.type = type;
-    openedData.type.SetBasicType(type.GetBasicType());
+    TokeniseWithExportType(type);
     if (IsDirectTarget(path)) {
         // A device or FIFO is opened now, as a reader of it may be waiting for the writer.
         outDirect = OpenDirectTarget(path);
@@ -36,6 +36,13 @@ bool Parse::OpenOutFile(const std::string& path, PsFileType& type)
     return true;
 }
 
+void Parse::TokeniseWithExportType(const PsFileType& type)
+{
+    // Text is tokenised with the export's BASIC type; intermediate code keeps the type it is read in.
+    if (openedData.type.GetFlag(psFlagText))
+        openedData.type.SetBasicType(type.GetBasicType());
+}
+
 bool Parse::ExportToMemory(PsFileType& type, std::string& bytes)
 {
     if (!IsOpenedDataFile())
@@ -43,8 +50,7 @@ bool Parse::ExportToMemory(PsFileType& type, std::string& bytes)
     outData = PsFileInfo();
     outData.type = type;
     outData.opened = true;
-    // As for a file: text is tokenised with the export's BASIC type.
-    openedData.type.SetBasicType(type.GetBasicType());
+    TokeniseWithExportType(type);
     const bool exported = ExportData();
     bytes = std::move(outData.bytes);
     outData = PsFileInfo();
@@ -63,14 +69,20 @@ bool Parse::ExportData()
 
     const bool inputText = openedData.type.GetFlag(psFlagText);
     const bool outputText = outData.type.GetFlag(psFlagText);
+    // Intermediate code re-coded into intermediate code is read in its own BASIC type and written in the
+    // export's (a Dragon program for the Color Computer and the reverse); otherwise the export's type reads.
+    PsFileType readType(outData.type);
+    if (!inputText && !outputText)
+        readType.SetBasicType(openedData.type.GetBasicType());
     bool written = false;
-    if (!inputText && !outputText) {
-        // Intermediate code into intermediate code: the file as it is, whatever follows its end.
+    if (!inputText && !outputText && IsDragonBasicType(openedData.type) == IsDragonBasicType(outData.type)) {
+        // Intermediate code into intermediate code of the same machine: the file as it is, whatever follows
+        // its end; into the other machine's BASIC it is re-coded.
         outData.Write(openedData.bytes);
         written = true;
     } else {
         bool complete = true;
-        std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, outData.type, result, &complete);
+        std::shared_ptr<const TextLines> asciiLines = OpenedAsciiLines(openedData, readType, result, &complete);
         if (!complete) {
             abortCode = inputText ? psErrTooManyInvalidChars : psErrTooManyInvalidBasicCodes;
         } else if (result.Holds(prErrKeywordNotAscii)) {

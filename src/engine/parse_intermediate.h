@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,8 +133,10 @@ struct LineModes {
 };
 
 // The sections that keywords are looked up in for one BASIC type: the common section (the empty name),
-// then the type's own section when the type names one. A section that does not exist finds nothing. Made
-// once per BASIC type and kept by the parser (Parse::KeywordSectionsFor).
+// then the type's own section when the type names one. A section that does not exist finds nothing. The own
+// section may re-code keywords of the common one: a common keyword that it gives another code is left out,
+// in both directions (the Dragon gives most of Color BASIC's keywords other codes). Made once per BASIC type
+// and kept by the parser (Parse::KeywordSectionsFor).
 class KeywordSections {
 public:
     KeywordSections(const CodeMapTable& table, const std::string& basicType)
@@ -143,6 +146,7 @@ public:
           dialectWords(TrieOf(dialect, CodeMapSection::Key::UpperAscii)),
           commonCodes(TrieOf(common, CodeMapSection::Key::Code)), dialectCodes(TrieOf(dialect, CodeMapSection::Key::Code))
     {
+        LeaveOutOverriddenCommonKeywords();
         AddTraits(common);
         AddTraits(dialect);
         NoteCodesHoldingZero(common);
@@ -216,6 +220,10 @@ public:
         return oneByte && oneByteItems[item->code[0]] == item ? *oneByte : traits.at(item);
     }
 
+    // True when the type's own section overrides some keyword of the common section: the type belongs to
+    // a machine that re-codes the common keywords (the Dragon), not to one that only adds to them.
+    bool OverridesCommon() const { return overridesCommon; }
+
     // False when no keyword's text begins with `c` in either case, so that a text look-up there finds nothing.
     bool MayStartKeyword(unsigned char c) const { return ownWords.MayBegin(c); }
     // True when a code of another BASIC type begins the `length` bytes at `data`.
@@ -247,6 +255,39 @@ private:
     {
         static const std::string noAttrFilter;
         return section ? &section->TrieFor(key, noAttrFilter, true) : nullptr;
+    }
+
+    // Rebuilds the common section's look-ups without the keywords that the own section gives another code;
+    // nothing changes for a type that only adds keywords.
+    void LeaveOutOverriddenCommonKeywords()
+    {
+        if (!common || !dialect)
+            return;
+        std::vector<CodeMapItem*> kept;
+        for (size_t i = 0; i < common->GetCount(); ++i) {
+            CodeMapItem* item = common->Item(i);
+            const std::string& word = item->upperAscii;
+            const CodeMapItem* sameWord =
+                word.empty() ? nullptr
+                             : dialectWords->Longest(reinterpret_cast<const unsigned char*>(word.data()), word.size());
+            if (sameWord && sameWord->upperAscii == word && sameWord->CmpCode(item->code.data()) != item->codeLen)
+                overridesCommon = true;
+            else
+                kept.push_back(item);
+        }
+        if (!overridesCommon)
+            return;
+        keptCommonWords = std::make_unique<CodeTrie>();
+        keptCommonCodes = std::make_unique<CodeTrie>();
+        for (CodeMapItem* item : kept) {
+            const std::string& word = item->upperAscii;
+            if (!word.empty())
+                keptCommonWords->Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
+            if (item->codeLen > 0)
+                keptCommonCodes->Add(item->code.data(), item->codeLen, item);
+        }
+        commonWords = keptCommonWords.get();
+        commonCodes = keptCommonCodes.get();
     }
 
     void AddOtherType(const CodeMapSection* section)
@@ -315,6 +356,9 @@ private:
     const CodeTrie* dialectWords;
     const CodeTrie* commonCodes;
     const CodeTrie* dialectCodes;
+    std::unique_ptr<CodeTrie> keptCommonWords;   // the common section without what the own one overrides
+    std::unique_ptr<CodeTrie> keptCommonCodes;
+    bool overridesCommon = false;
     std::vector<OtherType> otherTypes;   // the sections of the other BASIC types, in table order
     CodeTrie anyOtherTypeWord;           // the keywords of all of them
     WordBeginnings otherWords;

@@ -1,6 +1,8 @@
 // Opening an input file and the reload pipeline that rebuilds the display lines whenever the user changes
 // how the opened file is read or shown; the opened program's Ascii text lines are read once per reading.
 #include "parse.h"
+#include "dragondos_file.h"
+#include "translate.h"
 
 #include "fileio.h"
 
@@ -48,6 +50,16 @@ std::string Parse::CacheKey(const PsFileInfo& info, const PsFileType& type)
     return "utf8:" + info.type.GetCharType();
 }
 
+void Parse::ReportDragonDosLength(const PsFileInfo& info, ParseResult& result)
+{
+    if (info.dataOffset != static_cast<int>(dragondos::HeaderSize))
+        return;
+    const auto header =
+        dragondos::ReadFileHeader(reinterpret_cast<const unsigned char*>(info.bytes.data()), info.bytes.size());
+    if (header && dragondos::LengthCountsHeader(*header, info.bytes.size()))
+        result.Add(0, 0, 0, _("Binary->Ascii"), prErrLengthCountsHeader);
+}
+
 Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result)
 {
     AsciiCache read;
@@ -56,6 +68,7 @@ Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& typ
     auto lines = std::make_shared<TextLines>();
     info.position = static_cast<size_t>(info.dataOffset);
     if (!info.type.GetFlag(psFlagText)) {
+        ReportDragonDosLength(info, read.result);
         PsFileType decodeType(type);
         read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result);
     } else if (!info.type.GetFlag(psFlagUtf8)) {

@@ -41,6 +41,7 @@ const PrErrCodeEntry prErrCodeEntries[] = {
     {prErrBytesAfterEnd, "BytesAfterEnd", false},
     {prErrLineNumberPastLimit, "LineNumberPastLimit", false},
     {prErrRenumberOverlap, "RenumberOverlap", false},
+    {prErrLengthCountsHeader, "LengthCountsHeader", false},
 };
 
 static_assert(sizeof prErrCodeEntries / sizeof prErrCodeEntries[0] <= 32, "one bit per problem code");
@@ -192,6 +193,7 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrBytesAfterEnd: return _("Bytes follow the end of the program; the listing does not hold them.");
     case prErrLineNumberPastLimit: return _("Renumbering refused: a line number would pass 63999.");
     case prErrRenumberOverlap: return _("Renumbering refused: the new numbers reach lines outside the range.");
+    case prErrLengthCountsHeader: return _("The DragonDOS header's length counts the header too; the program was read all the same.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");

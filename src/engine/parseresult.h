@@ -30,6 +30,7 @@ enum enumPrErrCode : int {
     prErrBytesAfterEnd = 18,    // bytes follow the end-of-program marker; the listing does not hold them
     prErrLineNumberPastLimit = 19,  // renumbering would give a line a number above the last one a machine takes
     prErrRenumberOverlap = 20,  // renumbering would give lines numbers that lines outside the range hold
+    prErrLengthCountsHeader = 21, // a DragonDOS header's length field counts the 9 header bytes too
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for

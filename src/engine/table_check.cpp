@@ -12,7 +12,8 @@
 // other colours of a block) or a "<" entry sharing the code of a plain one is what the marks are for.
 //
 // basic_code.dat: the common section "[]" is searched first, then the one section of the BASIC type; a match
-// in the common section ends the search. Keywords are matched as upper case. A second entry with the code of
+// in the common section ends the search. A type's section may re-code common keywords: a common entry whose
+// text it gives another code is left out of that type's search. Keywords are matched as upper case. A second entry with the code of
 // an earlier one and another text is an alias: the first entry's text is listed, both texts are tokenised
 // (PRINT and ?). A genuine duplicate is a second entry with the text of an earlier one, as that entry is never
 // tokenised; with the code too it repeats the earlier entry. A type's entry whose code begins with the code
@@ -343,8 +344,25 @@ void CheckKeywordEntry(const Item& item, WarningList& warnings)
     CheckKeywordAttributes(item, warnings);
 }
 
-// An entry of a BASIC type's section against the common section, which is searched first.
-void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& common, WarningList& warnings)
+// The common entries that a BASIC type's section leaves in its search: those whose text it does not give
+// another code.
+std::vector<Keyword> CommonKeywordsKept(const std::vector<Keyword>& common, const std::vector<Keyword>& own)
+{
+    std::vector<Keyword> kept;
+    for (const Keyword& entry : common) {
+        const bool overridden = std::any_of(own.begin(), own.end(), [&entry](const Keyword& k) {
+            return !k.upper.empty() && k.upper == entry.upper && k.code != entry.code;
+        });
+        if (!overridden)
+            kept.push_back(entry);
+    }
+    return kept;
+}
+
+// An entry of a BASIC type's section against the common section, which is searched first: `common` all of
+// its entries, `kept` those that the type's section does not override.
+void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& common, const std::vector<Keyword>& kept,
+                        WarningList& warnings)
 {
     for (const Keyword& earlier : common) {
         if (earlier.code == keyword.code && earlier.upper == keyword.upper) {
@@ -357,7 +375,7 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
             return;
         }
     }
-    for (const Keyword& earlier : common) {
+    for (const Keyword& earlier : kept) {
         if (earlier.code != keyword.code && BeginsWith(keyword.code, earlier.code)) {
             warnings.Add(keyword.item->line,
                          // TRANSLATORS: the values are the hexadecimal code, then the common code and line that
@@ -368,7 +386,7 @@ void CheckAgainstCommon(const Keyword& keyword, const std::vector<Keyword>& comm
             break;
         }
     }
-    for (const Keyword& earlier : common) {
+    for (const Keyword& earlier : kept) {
         if (!keyword.upper.empty() && !earlier.upper.empty() && BeginsWith(keyword.upper, earlier.upper)) {
             // TRANSLATORS: the values are the keyword, then the common keyword and line that match first.
             warnings.Add(keyword.item->line, FillIn(_("the keyword \"%s\" is never tokenised: the common section's "
@@ -439,8 +457,9 @@ void CheckKeywordSections(const std::vector<Section>& sections, WarningList& war
         CheckKeywordSection(keywords, warnings);
         if (common != sections.end() && &section == &*common)
             continue;
+        const std::vector<Keyword> kept = CommonKeywordsKept(commonKeywords, keywords);
         for (const Keyword& keyword : keywords)
-            CheckAgainstCommon(keyword, commonKeywords, warnings);
+            CheckAgainstCommon(keyword, commonKeywords, kept, warnings);
     }
 }
 

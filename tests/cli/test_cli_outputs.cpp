@@ -101,7 +101,7 @@ TEST_F(CliOutputs, RefusedOutputsNameTheReasonAndStayAsTheyWere)
     dir.Write("out/image.dsk", BlankImage());
     chmod(dir.File("out/image.dsk").c_str(), 0444);
     fs::create_symlink("nowhere.bas", dir.File("out/dangling.bas"));
-    fs::create_directory(dir.File("out/folder.bas"));
+    fs::create_directory(dir.File("out/folder.dsk"));
     const std::string longName = dir.File("out/" + std::string(300, 'x') + ".bas");
     const std::string image = dir.File("out/image.dsk");
     const struct {
@@ -119,8 +119,8 @@ TEST_F(CliOutputs, RefusedOutputsNameTheReasonAndStayAsTheyWere)
         {{"export", input, "--to", "ascii", "-o", dir.File("missing/x.bas")},
          "Error: The folder does not exist. (" + dir.File("missing/x.bas") + ")\n"},
         {{"export", input, "--to", "ascii", "-o", longName}, "Error: File name is too long. (" + longName + ")\n"},
-        {{"format", dir.File("out/folder.bas"), "--replace"},
-         "Error: Not a regular file. (" + dir.File("out/folder.bas") + ")\n"},
+        {{"format", dir.File("out/folder.dsk"), "--replace"},
+         "Error: Not a regular file. (" + dir.File("out/folder.dsk") + ")\n"},
     };
     for (const auto& c : cases) {
         const CliResult result = Run(c.args);
@@ -158,7 +158,7 @@ TEST_F(CliOutputs, ImagesThatCannotBeReadNameTheReason)
     for (const auto& c : cases) {
         const CliResult result = Run({"ls", dir.File(c.image)});
         EXPECT_EQ(result.status, 2) << c.image;
-        EXPECT_EQ(result.err, "Error: " + c.error + " (" + dir.File(c.image) + ")\n");
+        EXPECT_EQ(result.err, "Error: Cannot open file. (" + dir.File(c.image) + ": " + c.error + ")\n");
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(CliOutputs, AnUnprivilegedUserIsRefusedWhatTheFilesForbid)
         {{"format", image, "--replace"}, "Error: Permission denied. (" + image + ")\n"},
         {{"export", input, "--to", "ascii", "-o", dir.File("closed/x.bas")},
          "Error: Permission denied. (" + dir.File("closed/x.bas") + ")\n"},
-        {{"ls", secret}, "Error: Permission denied. (" + secret + ")\n"},
+        {{"ls", secret}, "Error: Cannot open file. (" + secret + ": Permission denied.)\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--data", Tables()};

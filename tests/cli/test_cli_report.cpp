@@ -48,7 +48,7 @@ const std::set<std::string> codeNames = {
     "CutLine",          "KeywordAsLetters",      "NoCodeForChar",
     "KeywordNotAscii",
     "MissingLine",      "LineInExpression",      "BytesAfterEnd",
-    "LineNumberPastLimit", "RenumberOverlap",
+    "LineNumberPastLimit", "RenumberOverlap",    "LengthCountsHeader",
 };
 const std::set<std::string> abortingCodeNames = {"TooManyInvalidUtf8", "TooManyCannotConvUtf8",
                                                  "TooManyInvalidBasicCode"};

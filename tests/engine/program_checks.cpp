@@ -1,6 +1,8 @@
 // Checks of whole tokenised programs with the shipped code tables (see program_checks.h).
 #include "program_checks.h"
 
+#include "dragondos_file.h"
+
 #include <algorithm>
 
 namespace programcheck {
@@ -28,7 +30,8 @@ long Field(const std::string& file, size_t pos)
 SavedProgram ReadProgram(const std::string& file)
 {
     SavedProgram program;
-    size_t pos = 3;
+    // The lines follow the Color Computer's 3-byte header or the DragonDOS 9-byte one.
+    size_t pos = !file.empty() && static_cast<unsigned char>(file[0]) == dragondos::HeadMarker ? dragondos::HeaderSize : 3;
     while (pos + 4 <= file.size() && (file[pos] != 0 || file[pos + 1] != 0)) {
         const size_t end = std::min(file.find('\0', pos + 4), file.size());
         program.lines.push_back({Field(file, pos), Field(file, pos + 2), file.substr(pos + 4, end - pos - 4)});

@@ -37,7 +37,7 @@ struct ProgramLine {
 // The 16-bit number, most significant byte first, at `pos` of `file`.
 long Field(const std::string& file, size_t pos);
 
-// An intermediate-code file read byte by byte: its lines up to the end-of-program marker or the end of the
+// An intermediate-code file (either machine's header) read byte by byte: its lines up to the end-of-program marker or the end of the
 // bytes, and where the marker begins.
 struct SavedProgram {
     std::vector<ProgramLine> lines;

@@ -118,6 +118,9 @@ TEST_F(ExportTest, WritesTheChosenForm)
          true},
         {"intermediate code to intermediate code is the file as it is", Program({{10, "\x87"}}) + "\x39",
          With(0, 1, false), toBinary, "", "", Program({{10, "\x87"}}) + "\x39", true},
+        {"intermediate code to intermediate code is written again in the export's BASIC type",
+         Program({{10, "\x87"}}), With(0, 1, false), toBinary, "", "",
+         Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x87, 0x00, 0x00, 0x00}), true},
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,9 @@
 
 #include "ascii_text.h"
 #include "fileio.h"
+#include "cassette.h"
+#include "dragondos.h"
+#include "recording.h"
 #include "rsdos_disk.h"
 #include "translate.h"
 
@@ -30,12 +33,27 @@ bool EndsWith(const std::string& text, const std::string& suffix)
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// A recording held in memory whole, as a fuzz target or a test gives it.
+std::unique_ptr<Container> RecogniseRecording(const std::vector<unsigned char>& bytes)
+{
+    if (!LooksLikeRecording(bytes))
+        return nullptr;
+    ContainerResult<std::unique_ptr<Container>> opened = OpenRecording(bytes);
+    return opened ? std::move(*opened.value) : nullptr;
+}
+
 }  // namespace
 
+// A recording's header and a DragonDOS disk's geometry bytes are tried before the RS-DOS image, which a
+// headerless DragonDOS disk of the same size would pass for; a tape is told by its blocks.
 const std::vector<ContainerFormat>& ContainerFormats()
 {
     static const std::vector<ContainerFormat> formats = {
+        {ContainerKind::Recording, {".wav"}, &RecogniseRecording, &MakeBlankRecording, &LooksLikeRecording,
+         &OpenRecordingFile},
+        {ContainerKind::DragonDosDisk, {".vdk"}, &RecogniseDragonDosDisk, &MakeBlankDragonDosDisk},
         {ContainerKind::RsDosDisk, {".dsk"}, &RsDosDisk::Recognise, &RsDosDisk::MakeBlank},
+        {ContainerKind::Cassette, {".cas"}, &RecogniseCassette, &MakeBlankCassette},
     };
     return formats;
 }
@@ -73,9 +91,17 @@ ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string&
                 return Result::Failure(ReadError(error));
             read = true;
         }
-        if (std::unique_ptr<Container> container = format.recognise(AsBytes(bytes)))
-            return format.openFile ? format.openFile(path) : Result{std::move(container), ""};
+        if (format.openFile) {
+            if (format.claimsHead(AsBytes(bytes)))
+                return format.openFile(path);
+        } else if (std::unique_ptr<Container> container = format.recognise(AsBytes(bytes))) {
+            return Result{std::move(container), ""};
+        }
     }
+    // A tape with nothing on it is a file of no bytes, which its content cannot tell from any other empty
+    // file: there, and only there, the suffix decides.
+    if (wholeRead && whole.empty() && ContainerKindForNewFile(path) == ContainerKind::Cassette)
+        return Result{OpenCassette({}), ""};
     return NotAContainer();
 }
 

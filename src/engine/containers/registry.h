@@ -15,10 +15,10 @@ struct ContainerFormat {
     // The container these bytes are, or null when they are not one of this kind.
     std::unique_ptr<Container> (*recognise)(const std::vector<unsigned char>& bytes);
     ContainerResult<std::vector<unsigned char>> (*makeBlank)(const BlankOptions& options);
-    // For a kind too large to hold in memory whole (a recording): opens the file itself, reading it as it
-    // goes. Null for a kind opened from its bytes. When set, `recognise` must tell the kind from the file's
-    // first RecognitionHeadSize bytes alone (fewer for a shorter file), and OpenContainerFile calls this
-    // instead of reading the whole file once `recognise` accepted that head.
+    // For a kind too large to hold in memory whole (a recording): whether a file's first RecognitionHeadSize
+    // bytes (fewer for a shorter file) are of this kind, and the opening of such a file, read as it goes.
+    // Null for a kind opened from its bytes; when set, OpenContainerFile reads only the head to recognise it.
+    bool (*claimsHead)(const std::vector<unsigned char>& head) = nullptr;
     ContainerResult<std::unique_ptr<Container>> (*openFile)(const std::string& path) = nullptr;
 };
 

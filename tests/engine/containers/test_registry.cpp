@@ -99,6 +99,17 @@ TEST(ContainerRegistry, FilesThatCannotBeReadOrAreNoContainerAreRefusedWithTheRe
     EXPECT_EQ(notes.error, "it is neither a disk image nor another container of programs");
 }
 
+TEST(ContainerRegistry, AnEmptyFileIsABlankTapeOnlyWhenItsSuffixSaysSo)
+{
+    testutil::TempDir dir;
+    const ContainerResult<std::unique_ptr<Container>> tape = OpenContainerFile(dir.Write("blank.CAS", ""));
+    ASSERT_TRUE(tape) << tape.error;
+    EXPECT_EQ((*tape.value)->Kind(), ContainerKind::Cassette);
+    EXPECT_TRUE((*tape.value)->Entries().empty());
+    for (const char* name : {"blank.dsk", "blank.txt", "blank.wav"})
+        EXPECT_FALSE(OpenContainerFile(dir.Write(name, ""))) << name;
+}
+
 TEST(ContainerRegistry, TheSuffixOfANewFileNamesItsKind)
 {
     const struct {
@@ -112,6 +123,9 @@ TEST(ContainerRegistry, TheSuffixOfANewFileNamesItsKind)
         {".dsk", std::nullopt},
         {"folder.dsk/blank", std::nullopt},
         {"blank.dsk.bak", std::nullopt},
+        {"tape.cas", ContainerKind::Cassette},
+        {"tape.WAV", ContainerKind::Recording},
+        {"dragon.vdk", ContainerKind::DragonDosDisk},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ContainerKindForNewFile(c.path), c.kind) << c.path;
@@ -122,6 +136,11 @@ TEST(ContainerRegistry, EachFormatMakesABlankContainerThatItRecognises)
     for (const ContainerFormat& format : ContainerFormats()) {
         const ContainerResult<std::vector<unsigned char>> blank = format.makeBlank(BlankOptions());
         ASSERT_TRUE(blank) << blank.error;
+        if (blank.value->empty()) {
+            // A blank tape holds no bytes; only its suffix names it (below).
+            EXPECT_EQ(format.kind, ContainerKind::Cassette);
+            continue;
+        }
         const std::unique_ptr<Container> container = format.recognise(*blank.value);
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(container->Kind(), format.kind);
