@@ -130,7 +130,7 @@ TEST_F(CliOutputs, RefusedOutputsNameTheReasonAndStayAsTheyWere)
     EXPECT_EQ(dir.Read("out/read-only.bas"), "old");
     EXPECT_EQ(ReadFile(image), BlankImage());
     EXPECT_FALSE(fs::exists(dir.File("out/nowhere.bas")));
-    EXPECT_TRUE(fs::is_directory(dir.File("out/folder.bas")));
+    EXPECT_TRUE(fs::is_directory(dir.File("out/folder.dsk")));
     EXPECT_EQ(Temporaries(dir.File("out")), std::vector<std::string>());
 }
 
