@@ -154,7 +154,7 @@ bool Session::HasEntry(const ContainerPath& target)
 std::optional<std::string> Session::ContainerFormRefusal(ExportForm form)
 {
     if (form == ExportForm::Utf8)
-        return _("a disk image holds programs as bin or ascii");
+        return _("a disk or tape holds programs as bin or ascii");
     return std::nullopt;
 }
 

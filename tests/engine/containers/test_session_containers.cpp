@@ -159,7 +159,7 @@ TEST_F(SessionContainers, AStoreIsRefusedWithItsReasonAndLeavesTheFileUnchanged)
          "Cannot write file. (@: \"TOOLONGNAME.BAS\" is no valid name: a name takes 1 to 8 characters, then "
          "optionally a dot and 0 to 3 more, without . / : \" , or blanks at either end)"},
         {"UTF-8 text", image, "NEW.TXT", ExportForm::Utf8,
-         "Cannot write file. (@: a disk image holds programs as bin or ascii)"},
+         "Cannot write file. (@: a disk or tape holds programs as bin or ascii)"},
     };
     ASSERT_TRUE(session.OpenData("in.txt", "10 PRINT\n"));
     for (const auto& c : cases) {
