@@ -2,6 +2,7 @@
 // file is read, a program is written into it and the tape is rewritten clean.
 #include "cassette.h"
 #include "fuzz_support.h"
+#include "parse_intermediate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,14 @@ Bytes ProgramOf(const Bytes& input)
     return program;
 }
 
+// What reading the program back gives: its lines as the tape holds them when their links hold together,
+// otherwise the program with its header.
+Bytes AsTapeReadsIt(const Bytes& program)
+{
+    const Bytes lines(program.begin() + 3, program.end());
+    return intermediate::IsBareProgram(lines.data(), lines.size()) ? lines : program;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -45,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (written) {
         const auto reopened = OpenCassette(*written.value);
         CheckListing(*reopened);
-        Require(reopened->Read("FUZZ").value->bytes == ProgramOf(input), "a written program reads back");
+        Require(reopened->Read("FUZZ").value->bytes == AsTapeReadsIt(ProgramOf(input)),
+                "a written program reads back");
     }
 
     const auto rewrite = RewriteCassette(*tape);

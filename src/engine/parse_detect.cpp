@@ -83,34 +83,6 @@ bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLine
     return allValid;
 }
 
-// Program lines without a header, as a tape holds them: every link field is the one before it plus the length
-// of its line, up to the end-of-program marker; at least one line.
-bool IsBareProgram(const std::string& bytes)
-{
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t pos = 0;
-    unsigned long previousLink = 0;
-    int lines = 0;
-    while (pos + intermediate::LinkSize <= bytes.size()) {
-        const unsigned long link = static_cast<unsigned long>(data[pos] << 8 | data[pos + 1]);
-        if (link == 0)
-            return lines > 0;
-        const size_t textStart = pos + intermediate::LinkSize + intermediate::LineNumberSize;
-        const size_t end = bytes.find(static_cast<char>(intermediate::LineEnd), std::min(textStart, bytes.size()));
-        if (textStart > bytes.size() || end == std::string::npos)
-            return false;
-        const unsigned long length = end + 1 - pos;
-        if (lines > 0 && link != previousLink + length)
-            return false;
-        if (lines == 0 && link < length)
-            return false;
-        previousLink = link;
-        ++lines;
-        pos = end + 1;
-    }
-    return false;
-}
-
 std::vector<std::string> SectionNames(const CodeMapTable& table)
 {
     std::vector<std::string> names;
@@ -140,7 +112,8 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
     } else if (dragonHeader) {
         info.dataOffset = static_cast<int>(dragondos::HeaderSize);
         detected = CheckBinaryDataFormat(info);
-    } else if (IsBareProgram(info.bytes)) {
+    } else if (intermediate::IsBareProgram(reinterpret_cast<const unsigned char*>(info.bytes.data()),
+                                             info.bytes.size())) {
         info.dataOffset = 0;
         detected = CheckBinaryDataFormat(info);
     } else if (first == binaryMarker) {

@@ -65,6 +65,35 @@ inline bool IsAsciiLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Program lines without a header, as a tape holds them: every link field is the one before it plus the length
+// of its line, up to the end-of-program marker; at least one line.
+inline bool IsBareProgram(const unsigned char* data, size_t size)
+{
+    size_t pos = 0;
+    unsigned long previousLink = 0;
+    int lines = 0;
+    while (pos + LinkSize <= size) {
+        const unsigned long link = static_cast<unsigned long>(data[pos] << 8 | data[pos + 1]);
+        if (link == 0)
+            return lines > 0;
+        const size_t textStart = pos + LinkSize + LineNumberSize;
+        if (textStart > size)
+            return false;
+        const unsigned char* end = std::find(data + textStart, data + size, LineEnd);
+        if (end == data + size)
+            return false;
+        const unsigned long length = static_cast<unsigned long>(end - data) + 1 - pos;
+        if (lines > 0 && link != previousLink + length)
+            return false;
+        if (lines == 0 && link < length)
+            return false;
+        previousLink = link;
+        ++lines;
+        pos = static_cast<size_t>(end - data) + 1;
+    }
+    return false;
+}
+
 }  // namespace intermediate
 
 // What a keyword's attribute words change in the rest of its line.

@@ -4,6 +4,7 @@
 
 #include "cassette_layout.h"
 #include "ascii_text.h"
+#include "parse_intermediate.h"
 #include "translate.h"
 
 #include <algorithm>
@@ -337,8 +338,10 @@ ContainerFile ReadTapeFile(const TapeFile& file)
     std::vector<unsigned char> payload = file.Payload();
     const bool tokenised = file.nameBlock && file.NameByte(FileTypeOffset) == BasicFile &&
                            file.NameByte(AsciiFlagOffset) == 0;
-    if (tokenised) {
-        payload.insert(payload.begin(), {0xFF, static_cast<unsigned char>(payload.size() >> 8),
+    // Intact lines go as the tape holds them, so that the parser picks the machine by how they read; lines
+    // whose links are broken get a file header, so that a damaged program still opens.
+    if (tokenised && !intermediate::IsBareProgram(payload.data(), payload.size())) {
+        payload.insert(payload.begin(), {intermediate::HeaderByte, static_cast<unsigned char>(payload.size() >> 8),
                                          static_cast<unsigned char>(payload.size() & 0xFF)});
     }
     read.bytes = std::move(payload);

@@ -44,8 +44,9 @@ struct ContainerEntry {
 };
 
 // An entry's bytes, with the damage read around. A BASIC program comes in the form the parser opens: a
-// tokenised program with its file header (FF + length for the Color Computer; the 9-byte DragonDOS header
-// as stored on a DragonDOS disk), an ASCII program as its listing; other files as stored.
+// tokenised program with its file header (FF + length on a Color Computer disk; the 9-byte DragonDOS header
+// as stored on a DragonDOS disk) or, from a tape, as the bare program lines the tape holds (with an FF + length
+// header only when the lines' links are broken); an ASCII program as its listing; other files as stored.
 struct ContainerFile {
     std::vector<unsigned char> bytes;
     std::vector<ContainerProblem> problems;

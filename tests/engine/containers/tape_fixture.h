@@ -58,6 +58,12 @@ inline Bytes TokenisedProgram(int lines, unsigned char filler = 'A')
     return program;
 }
 
+// The program lines of a tokenised program without its header, as a tape holds them and reading gives them.
+inline Bytes TapeLines(const Bytes& program)
+{
+    return Bytes(program.begin() + 3, program.end());
+}
+
 inline StoredProgram Tokenised(int lines, unsigned char filler = 'A')
 {
     return {TokenisedProgram(lines, filler), false};
@@ -80,6 +86,19 @@ inline Bytes TapeOf(const std::vector<std::pair<std::string, StoredProgram>>& pr
     }
     return tape;
 }
+
+// A recording of the tape folder and the `.cas` image of the same tape.
+struct RecordedTape {
+    std::string recording;
+    std::string sameTape;
+};
+
+inline const std::vector<RecordedTape> RecordedCorpusTapes = {
+    {"mine-two.wav", "mine-two.cas"},
+    {"mine-two-inv-11k.wav", "mine-two.cas"},   // inverted, 11,025 Hz, 1,094 / 2,021 Hz
+    {"cecb-getput.wav", "mine-getput.cas"},
+    {"castool-mine-getput.wav", "mine-getput.cas"},   // 96,000 Hz, 1,200 / 2,400 Hz
+};
 
 }  // namespace tapetest
 

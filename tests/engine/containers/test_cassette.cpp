@@ -2,6 +2,7 @@
 // damaged tapes, names and references, writing, rewriting clean, and recognising a tape by its bytes.
 #include "cassette.h"
 #include "diskimage.h"
+#include "parse_intermediate.h"
 #include "tape_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,6 @@ const std::vector<CorpusTape> CorpusTapes = {
     {"cecb-getput.cas", {{"GETPUT", "getput.prog", false}}},
 };
 
-// What reading a tape file gives for the stored bytes: a tokenised program gets its FF + length header.
-Bytes AsRead(const Bytes& stored, bool ascii)
-{
-    if (ascii)
-        return stored;
-    Bytes read = {0xFF, static_cast<unsigned char>(stored.size() >> 8), static_cast<unsigned char>(stored.size())};
-    read.insert(read.end(), stored.begin(), stored.end());
-    return read;
-}
-
 // Checks that `tape` holds exactly `files`, undamaged, byte for byte.
 void ExpectFiles(const Container& tape, const std::vector<ExpectedFile>& files, const std::string& what)
 {
@@ -57,7 +48,8 @@ void ExpectFiles(const Container& tape, const std::vector<ExpectedFile>& files, 
         EXPECT_TRUE(entries[i].problems.empty()) << entries[i].problems.front().message;
         const auto read = tape.Read(files[i].reference);
         ASSERT_TRUE(read) << read.error;
-        EXPECT_EQ(read.value->bytes, AsRead(FileBytes(TapeDir() + files[i].payload), files[i].ascii));
+        // Intact programs, tokenised or ASCII, come as the tape stores them.
+        EXPECT_EQ(read.value->bytes, FileBytes(TapeDir() + files[i].payload));
         EXPECT_EQ(entries[i].size, read.value->bytes.size());
     }
 }
@@ -141,9 +133,9 @@ TEST(CassetteCorpus, DragonProgramLinksFromItsOwnStart)
     ASSERT_TRUE(read);
     const Bytes& bytes = read.value->bytes;
     ASSERT_GT(bytes.size(), 5u);
-    EXPECT_EQ(bytes[0], 0xFF);
-    EXPECT_EQ(static_cast<std::size_t>(bytes[1] << 8 | bytes[2]), bytes.size() - 3);
-    EXPECT_EQ(bytes[3], 0x1E);   // the first link points into the Dragon's program area from &H1E01
+    // The bare program lines, as the tape holds them: no header in front.
+    EXPECT_TRUE(intermediate::IsBareProgram(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes[0], 0x1E);   // the first link points into the Dragon's program area from &H1E01
 }
 
 TEST(CassetteDamage, DamageStaysWithItsFileAndEveryReadableByteIsKept)
@@ -155,26 +147,30 @@ TEST(CassetteDamage, DamageStaysWithItsFileAndEveryReadableByteIsKept)
         std::string why;
         std::function<void(Bytes&)> damage;
         std::vector<std::string> firstCodes;
-        std::size_t firstSize;   // what reading FIRST gives, header included
+        std::size_t firstSize;   // what reading FIRST gives
     };
+    // Lines whose links still hold together come bare; broken ones get the FF + length header.
+    const std::size_t lines = first.size() - 3;
+    const std::size_t header = 3;
     const std::size_t secondBlock = BlockOffset(clean, 0x01, 1);
     const std::vector<Case> cases = {
         {"a flipped bit in a data byte", [&](Bytes& t) { t[secondBlock + 40] ^= 0x10; }, {"BadChecksum"},
-         first.size()},
+         lines},
         {"a flipped bit in a checksum", [&](Bytes& t) { t[secondBlock + 4 + 255] ^= 0x01; }, {"BadChecksum"},
-         first.size()},
+         lines},
         {"a length byte damaged to be shorter: the rest of the block is not read as blocks",
-         [&](Bytes& t) { t[secondBlock + 3] = 200; }, {"BadChecksum", "ShortBlock"}, first.size() - 55},
-        // The block ends where the good end block after it starts: its checksum and trailer count as data.
+         [&](Bytes& t) { t[secondBlock + 3] = 200; }, {"BadChecksum", "ShortBlock"}, header + lines - 55},
+        // The block ends where the good end block after it starts: its checksum and trailer count as data,
+        // after the end-of-program marker, so the links still hold together.
         {"a length byte damaged to be longer: the next block is still found",
-         [&](Bytes& t) { t[BlockOffset(clean, 0x01, 2) + 3] = 250; }, {"BlockCutShort"}, first.size() + 2},
+         [&](Bytes& t) { t[BlockOffset(clean, 0x01, 2) + 3] = 250; }, {"BlockCutShort"}, lines + 2},
         {"a block cut in the middle: it ends where the next block starts",
          [&](Bytes& t) { t.erase(t.begin() + secondBlock + 100, t.begin() + secondBlock + 200); }, {"BlockCutShort"},
-         first.size() - 100 + 2},
+         header + lines - 100 + 2},
         {"a lost end block", [&](Bytes& t) { const auto at = BlockOffset(t, 0xFF, 0); t.erase(t.begin() + at, t.begin() + at + 6); },
-         {"MissingEndBlock"}, first.size()},
+         {"MissingEndBlock"}, lines},
         {"a damaged name block", [&](Bytes& t) { t[BlockOffset(t, 0x00, 0) + 4 + 12] ^= 0x40; }, {"BadChecksum"},
-         first.size()},
+         lines},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -191,7 +187,7 @@ TEST(CassetteDamage, DamageStaysWithItsFileAndEveryReadableByteIsKept)
         EXPECT_EQ(read.value->problems.size(), c.firstCodes.size());
         // The next file is untouched.
         EXPECT_TRUE(entries[1].problems.empty());
-        EXPECT_EQ(cassette->Read("SECOND").value->bytes, TokenisedProgram(3, 'a'));
+        EXPECT_EQ(cassette->Read("SECOND").value->bytes, TapeLines(TokenisedProgram(3, 'a')));
     }
 }
 
@@ -216,8 +212,7 @@ TEST(CassetteDamage, BlocksWithoutNameBlockAreKeptAsTheirOwnFile)
     EXPECT_EQ(entries[0].reference, "#1");
     EXPECT_EQ(entries[0].rawType, -1);
     EXPECT_EQ(Codes(entries[0]), std::vector<std::string>{"MissingNameBlock"});
-    const Bytes program = TokenisedProgram(30);
-    EXPECT_EQ(cassette->Read("#1").value->bytes, Bytes(program.begin() + 3, program.end()));
+    EXPECT_EQ(cassette->Read("#1").value->bytes, TapeLines(TokenisedProgram(30)));
     EXPECT_EQ(entries[1].reference, "SECOND");
 }
 
@@ -244,11 +239,11 @@ TEST(CassetteNames, SharedBlankAndUnprintableNamesStayReachable)
         EXPECT_TRUE(entry.problems.empty()) << entry.reference;
     }
     EXPECT_EQ(references, (std::vector<std::string>{"TWIN#1", "ODD", "twin#2", "#1", "X\\x01\\x2CY"}));
-    EXPECT_EQ(cassette->Read("twin#1").value->bytes, TokenisedProgram(1, 'A'));
-    EXPECT_EQ(cassette->Read("TWIN#2").value->bytes, TokenisedProgram(3, 'B'));
-    EXPECT_EQ(cassette->Read("TWIN").value->bytes, TokenisedProgram(1, 'A'));   // the first, as CLOAD takes it
-    EXPECT_EQ(cassette->Read("#1").value->bytes, TokenisedProgram(4));
-    EXPECT_EQ(cassette->Read("x\\x01\\x2cy").value->bytes, TokenisedProgram(5));
+    EXPECT_EQ(cassette->Read("twin#1").value->bytes, TapeLines(TokenisedProgram(1, 'A')));
+    EXPECT_EQ(cassette->Read("TWIN#2").value->bytes, TapeLines(TokenisedProgram(3, 'B')));
+    EXPECT_EQ(cassette->Read("TWIN").value->bytes, TapeLines(TokenisedProgram(1, 'A')));   // the first, as CLOAD takes it
+    EXPECT_EQ(cassette->Read("#1").value->bytes, TapeLines(TokenisedProgram(4)));
+    EXPECT_EQ(cassette->Read("x\\x01\\x2cy").value->bytes, TapeLines(TokenisedProgram(5)));
     EXPECT_FALSE(cassette->Read("TWIN#3"));
 }
 
@@ -274,7 +269,7 @@ TEST(CassetteWrite, ProgramsGoOnTheTapeAsTheMachineSavesThem)
     const std::size_t end = BlockOffset(tape, 0xFF, 1);
     EXPECT_TRUE(std::all_of(tape.begin() + end - 128, tape.begin() + end, [](unsigned char b) { return b == 0x55; }));
     EXPECT_EQ(Bytes(tape.begin() + end, tape.end()), (Bytes{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}));
-    EXPECT_EQ(cassette->Read("TOKENS").value->bytes, TokenisedProgram(20));
+    EXPECT_EQ(cassette->Read("TOKENS").value->bytes, TapeLines(TokenisedProgram(20)));
 }
 
 TEST(CassetteWrite, AppendReplaceAndRefusals)
@@ -288,7 +283,7 @@ TEST(CassetteWrite, AppendReplaceAndRefusals)
     const auto entries = after->Entries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].name, "two");
-    EXPECT_EQ(after->Read("TWO").value->bytes, TokenisedProgram(40, 'K'));
+    EXPECT_EQ(after->Read("TWO").value->bytes, TapeLines(TokenisedProgram(40, 'K')));
     // The files around it are kept bit for bit.
     const std::size_t twoStart = BlockOffset(tape, 0x00, 1) - 128;
     EXPECT_TRUE(std::equal(tape.begin(), tape.begin() + twoStart, replaced.value->begin()));
@@ -316,7 +311,7 @@ TEST(CassetteWrite, WritingIntoAnOutOfStepTapeKeepsItsFiles)
     ASSERT_TRUE(written) << written.error;
     const auto after = OpenCassette(*written.value);
     EXPECT_EQ(after->Entries().size(), 2u);
-    EXPECT_EQ(after->Read("TWO").value->bytes, TokenisedProgram(30));
+    EXPECT_EQ(after->Read("TWO").value->bytes, TapeLines(TokenisedProgram(30)));
     EXPECT_EQ(after->Read("ONE").value->bytes, (Bytes{'\r', '1', '0', ' ', 'R', 'E', 'M', '\r'}));
 }
 
@@ -343,7 +338,7 @@ TEST(CassetteRewrite, DamagedTapeComesOutCleanWithItsDamageReported)
     for (const ContainerEntry& entry : entries)
         EXPECT_TRUE(entry.problems.empty()) << entry.reference;
     EXPECT_EQ(clean->Read("FIRST").value->bytes, damaged->Read("FIRST").value->bytes);
-    EXPECT_EQ(clean->Read("SECOND").value->bytes, TokenisedProgram(3));
+    EXPECT_EQ(clean->Read("SECOND").value->bytes, TapeLines(TokenisedProgram(3)));
     EXPECT_EQ(rewrite.value->bytes[0], 0x55);
 }
 

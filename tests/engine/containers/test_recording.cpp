@@ -172,17 +172,7 @@ private:
 TEST(RecordingCorpus, EveryRecordingGivesItsFilesByteForByte)
 {
     SKIP_WITHOUT_TAPE_CORPUS();
-    struct Case {
-        std::string recording;
-        std::string sameTape;   // the `.cas` image of the same tape
-    };
-    const std::vector<Case> cases = {
-        {"mine-two.wav", "mine-two.cas"},
-        {"mine-two-inv-11k.wav", "mine-two.cas"},   // inverted, 11,025 Hz, 1,094 / 2,021 Hz
-        {"cecb-getput.wav", "mine-getput.cas"},
-        {"castool-mine-getput.wav", "mine-getput.cas"},   // 96,000 Hz, 1,200 / 2,400 Hz
-    };
-    for (const Case& c : cases) {
+    for (const RecordedTape& c : RecordedCorpusTapes) {
         const auto recording = OpenRecordingFile(TapeDir() + c.recording);
         ASSERT_TRUE(recording) << recording.error;
         EXPECT_EQ((*recording.value)->Kind(), ContainerKind::Recording);
@@ -204,7 +194,7 @@ TEST(RecordingCorpus, RealDragonCaptureWithHumReads)
     EXPECT_TRUE(entries[0].problems.empty()) << entries[0].problems.front().message;
     const Bytes program = (*recording.value)->Read("#1").value->bytes;
     ASSERT_GT(program.size(), 5u);
-    EXPECT_EQ((Bytes{program[3], program[4]}), (Bytes{0x1E, 0x12}));   // first link, from &H1E01
+    EXPECT_EQ((Bytes{program[0], program[1]}), (Bytes{0x1E, 0x12}));   // first link, from &H1E01, no header
     EXPECT_EQ(program[program.size() - 1], 0);
     EXPECT_EQ(program[program.size() - 2], 0);
 }

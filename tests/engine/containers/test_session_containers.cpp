@@ -2,7 +2,9 @@
 // detection, and the result value of every export (complete, problems, aborted, refused).
 #include "diskimage.h"
 #include "io_fixture.h"
+#include "program_checks.h"
 #include "session.h"
+#include "tape_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,64 @@ TEST_F(SessionContainers, TheProgramReadFromAnImageIsNotStoredOverItself)
     EXPECT_EQ(testutil::ReadFile(image), before);
     EXPECT_EQ(session.ExportInto(ExportForm::Intermediate, "", {image, "OTHER.BAS"}, true).outcome,
               ExportOutcome::Complete);
+}
+
+// A session on the shipped tables, for programs of the outside corpus.
+class ShippedTablesSession : public programcheck::ProgramTest {
+protected:
+    TextLines Display() const
+    {
+        TextLines lines;
+        parser.GetParsedData(lines);
+        return lines;
+    }
+
+    Session session{parser};
+};
+
+TEST_F(ShippedTablesSession, ATapeProgramOpensInTheBasicOfTheMachineThatSavedIt)
+{
+    SKIP_WITHOUT_TAPE_CORPUS();
+    struct Case {
+        std::string program;
+        std::string basicType;
+        std::string firstLine;   // as listed
+    };
+    const std::vector<Case> cases = {
+        {"dragon-hello.cas,HELLO", "Dragon BASIC", "10 FOR I = 1 TO 10"},
+        {"mine-getput.cas,GETPUT", "Extended Color BASIC", "10 PMODE 4,1:PCLS:SCREEN 1,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_TRUE(session.Open(tapetest::TapeDir() + c.program));
+        EXPECT_EQ(parser.GetOpenedBasicType(), c.basicType);
+        EXPECT_FALSE(session.OpenedType().GetFlag(psFlagText));
+        EXPECT_TRUE(session.OpenedDamage().empty());
+        const TextLines lines = Display();
+        ASSERT_GT(lines.size(), 0u);
+        EXPECT_EQ(lines[0], c.firstLine);
+    }
+}
+
+TEST_F(ShippedTablesSession, ARecordingOfATapeOpensItsProgramsAsTheTapeDoes)
+{
+    SKIP_WITHOUT_TAPE_CORPUS();
+    for (const tapetest::RecordedTape& c : tapetest::RecordedCorpusTapes) {
+        const ContainerResult<ContainerListing> listing = session.List(tapetest::TapeDir() + c.sameTape, false);
+        ASSERT_TRUE(listing) << listing.error;
+        ASSERT_FALSE(listing.value->entries.empty());
+        for (const ListedEntry& listed : listing.value->entries) {
+            SCOPED_TRACE(c.recording + " " + listed.entry.reference);
+            ASSERT_TRUE(session.Open(tapetest::TapeDir() + c.sameTape + "," + listed.entry.reference));
+            const std::string tapeType = parser.GetOpenedBasicType();
+            const bool tapeText = session.OpenedType().GetFlag(psFlagText);
+            const TextLines tapeLines = Display();
+            ASSERT_TRUE(session.Open(tapetest::TapeDir() + c.recording + "," + listed.entry.reference));
+            EXPECT_EQ(parser.GetOpenedBasicType(), tapeType);
+            EXPECT_EQ(session.OpenedType().GetFlag(psFlagText), tapeText);
+            EXPECT_EQ(Display(), tapeLines);
+        }
+    }
 }
 
 TEST(SessionContainerPaths, ATargetInsideAContainerNeedsAnExistingFileOrTheSuffixOfAKind)
