@@ -5,8 +5,6 @@
 
 namespace {
 
-const unsigned long MaxUnconvertible = 100;
-
 std::string Unchanged(std::string_view line)
 {
     return std::string(line);
@@ -71,7 +69,7 @@ void Convert(Parse& parser, const Direction& direction, const TextLines& lines, 
     fuzzing::RequireStopRecorded(completed, result, direction.stopCode);
     Require(completed ? converted.size() == lines.size() : converted.size() < lines.size(),
             "every line is converted until the conversion stops");
-    Require(completed || result.GetCount() > MaxUnconvertible,
+    Require(completed || result.GetCount() > Parse::MaxUnconvertible,
             "a conversion stops only after more than 100 unconvertible characters");
     if (charType.empty()) {
         Require(completed && result.GetCount() == 0, "without a character type nothing is unconvertible");

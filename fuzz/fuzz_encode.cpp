@@ -3,6 +3,7 @@
 // NUL characters kept, are encoded too (the engine's own callers never pass NULs, but the encoder must take
 // them).
 #include "fuzz_support.h"
+#include "parse_intermediate.h"
 
 #include <algorithm>
 
@@ -11,8 +12,8 @@ namespace {
 // The header as the decoder reads it: its first byte marks intermediate code; bytes 1 and 2 hold the length.
 const std::string Header("\xFF\xFF\xFF", 3);
 const std::string EndMarker("\0\0", 2);
-const size_t LineOverhead = 5;   // link field, line number and terminator
-const size_t MaxTokens = 512;
+using intermediate::LineOverhead;
+using intermediate::MaxLineTokens;
 
 // As the text reader gives them: a NUL ends a line's text (a program line cannot hold one).
 TextLines CutAtNul(const TextLines& lines)
@@ -72,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     encoded.compare(encoded.size() - 2, 2, EndMarker) == 0,
                 "encoded code has the header and the end-of-program marker");
         const size_t length = static_cast<unsigned char>(encoded[1]) * 256 + static_cast<unsigned char>(encoded[2]);
-        Require(length == std::min<size_t>(encoded.size() - Header.size(), 0xFFFF),
+        Require(length == std::min<size_t>(encoded.size() - Header.size(), intermediate::MaxProgramLength),
                 "the header holds the program's length, or FFFF when it does not fit");
         const size_t frame = Header.size() + EndMarker.size();
         Require(encoded.size() >= frame + LineOverhead * programLines &&
-                    encoded.size() <= frame + (LineOverhead + MaxTokens) * programLines,
+                    encoded.size() <= frame + (LineOverhead + MaxLineTokens) * programLines,
                 "every non-empty text line becomes one program line of at most 512 token bytes");
         DecodeAgain(parser, type, encoded, programLines);
 

@@ -4,6 +4,7 @@
 
 #include "fileio.h"
 #include "table_check.h"
+#include "table_file.h"
 
 #include <iostream>
 #include <string>
@@ -20,8 +21,8 @@ struct TableToCheck {
 };
 
 const TableToCheck tablesToCheck[] = {
-    {"char_code.dat", CheckCharTable, psLocLoadCharCodeTable},
-    {"basic_code.dat", CheckBasicTable, psLocLoadBasicCodeTable},
+    {CharTableFileName, CheckCharTable, psLocLoadCharCodeTable},
+    {BasicTableFileName, CheckBasicTable, psLocLoadBasicCodeTable},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // for an installed tree alike.
 #include "install_paths.h"
 
+#include "table_file.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -52,7 +54,7 @@ std::string ExecutableFolder(const char* argv0, const std::string& selfLink)
 std::string FindDataFolder(const std::string& exeFolder)
 {
     return FirstThatHolds(FolderBelow(exeFolder, "data"), FolderBelow(exeFolder, "../share/tokenar/data"),
-                          [](const std::string& folder) { return IsFile(folder + "basic_code.dat"); });
+                          [](const std::string& folder) { return IsFile(folder + BasicTableFileName); });
 }
 
 std::string FindLocaleFolder(const std::string& exeFolder)

@@ -152,6 +152,8 @@ public:
     static long AscStrToBytes(const std::string& text, unsigned char* buf, unsigned long len);
 
     // --- Character set conversion ---
+    // A conversion of lines stops before the next line once more characters than this could not be converted.
+    static constexpr long MaxUnconvertible = 100;
     bool ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result);
     // The same conversion straight into the text of a file: each line is appended to `text` followed by
     // `newLine`. Nothing is recorded.

@@ -10,8 +10,6 @@
 
 namespace {
 
-const long MaxUnconvertible = 100;   // more than this in a run stops it before the next line
-
 std::string CharTypeOf(const PsFileType& type)
 {
     return type.GetFlag(psFlagUtf8) ? type.GetCharType() : std::string();
@@ -141,7 +139,7 @@ bool ConvertEachLine(const CharacterCodes& codes, const TextLines& lines, ParseR
 {
     long total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (total > MaxUnconvertible) {
+        if (total > Parse::MaxUnconvertible) {
             if (result)
                 result->Add(static_cast<long>(i) + 1, 1, Parse::GetLineNumber(lines[i], nullptr), conversionName,
                             abortCode);

@@ -15,7 +15,6 @@
 
 namespace {
 
-const size_t LineBufferSize = 512;   // token bytes of one line; the rest is cut off
 const int MaxNameTail = 16;          // a name is its first letter and up to 16 letters or digits
 
 bool IsAsciiDigit(unsigned char c)
@@ -33,7 +32,7 @@ public:
         : sections(sections), result(result), countKeywordsAsLetters(countKeywordsAsLetters),
           conversionName(_("Ascii->Binary"))
     {
-        tokens.reserve(LineBufferSize);
+        tokens.reserve(intermediate::MaxLineTokens);
     }
 
     // Appends the program line of `text` (row counted from 1) to `out` and advances `lineAddr` by its
@@ -53,7 +52,7 @@ private:
     void CheckOtherTypesKeyword();
     void AppendByte(unsigned char b)
     {
-        if (tokens.size() < LineBufferSize)
+        if (tokens.size() < intermediate::MaxLineTokens)
             tokens.push_back(static_cast<char>(b));
         else
             DropByte();
@@ -233,7 +232,7 @@ void LineEncoder::CheckOtherTypesKeyword()
 
 void LineEncoder::AppendRun(size_t end, bool upperCase)
 {
-    const size_t room = LineBufferSize - std::min(tokens.size(), LineBufferSize);
+    const size_t room = intermediate::MaxLineTokens - std::min(tokens.size(), intermediate::MaxLineTokens);
     const size_t length = end - pos;
     const size_t kept = tokens.size();
     tokens.append(text, pos, std::min(length, room));

@@ -42,6 +42,7 @@ const unsigned long LinkSize = 2;
 const unsigned long LineNumberSize = 2;
 const unsigned char LineEnd = 0x00;
 const size_t LineOverhead = LinkSize + LineNumberSize + 1;
+const size_t MaxLineTokens = 512;           // token bytes of one line; the encoder cuts off the rest
 const long MaxLineNumber = 65535;
 const int MaxAddress = 0xFFFF;              // the last address a link field can hold
 

@@ -9,12 +9,12 @@
 int Parse::LoadCharCodeTable()
 {
     characterCodes.clear();
-    if (LoadCodeTable(charTable, "char_code.dat", false, true, psLocLoadCharCodeTable) != 0)
+    if (LoadCodeTable(charTable, CharTableFileName, false, true, psLocLoadCharCodeTable) != 0)
         return 1;
     if (charTable.GetSectionCount() == 0) {
         // Detection and the display fall back to the first character type, so a table without one is
         // refused here rather than failing later.
-        errInfo.SetInfo(psLocNoCharType, psErrTypeError, psErrNoCharType, "char_code.dat");
+        errInfo.SetInfo(psLocNoCharType, psErrTypeError, psErrNoCharType, CharTableFileName);
         errInfo.ShowMsgBox();
         return 1;
     }
@@ -24,7 +24,7 @@ int Parse::LoadCharCodeTable()
 int Parse::LoadBasicCodeTable()
 {
     keywordSections.clear();
-    return LoadCodeTable(basicTable, "basic_code.dat", true, false, psLocLoadBasicCodeTable);
+    return LoadCodeTable(basicTable, BasicTableFileName, true, false, psLocLoadBasicCodeTable);
 }
 
 int Parse::LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool allowEmptyName, bool quotedText,

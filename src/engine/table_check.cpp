@@ -41,8 +41,6 @@
 
 namespace {
 
-const char charTableName[] = "char_code.dat";
-const char basicTableName[] = "basic_code.dat";
 const std::string commonSectionName;
 
 std::string HexCode(const TableEntry& entry)
@@ -475,12 +473,12 @@ std::string FormatTableWarning(const TableWarning& warning)
 
 std::vector<TableWarning> CheckCharTable(const std::vector<unsigned char>& bytes)
 {
-    return CheckTable(bytes, charTableName, CharTableSyntax, CheckCharacterSections);
+    return CheckTable(bytes, CharTableFileName, CharTableSyntax, CheckCharacterSections);
 }
 
 std::vector<TableWarning> CheckBasicTable(const std::vector<unsigned char>& bytes)
 {
-    return CheckTable(bytes, basicTableName, BasicTableSyntax, CheckKeywordSections);
+    return CheckTable(bytes, BasicTableFileName, BasicTableSyntax, CheckKeywordSections);
 }
 
 std::vector<TableWarning> CheckTables(const std::vector<unsigned char>& charCode,

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// The names of the two code table files in the data folder.
+inline constexpr char CharTableFileName[] = "char_code.dat";
+inline constexpr char BasicTableFileName[] = "basic_code.dat";
+
 // Longest code an entry keeps, in bytes.
 constexpr size_t TableCodeMaxLength = 4;
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -63,49 +61,6 @@ std::string Program(std::initializer_list<std::pair<int, std::string>> lines)
         bytes.push_back('\0');
     }
     return bytes + Bytes({0x00, 0x00});
-}
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "tokenar-cli-test-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::string& bytes) const
-{
-    const std::string file = File(name);
-    fs::create_directories(fs::path(file).parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file);
-    return file;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string TempFolder::Read(const std::string& name) const
-{
-    return ReadFile(File(name));
-}
-
-bool TempFolder::Exists(const std::string& name) const
-{
-    return fs::exists(fs::symlink_status(File(name)));
 }
 
 namespace {

@@ -1,6 +1,8 @@
-// Helpers of the command-line tests: temporary folders, fixtures in bytes, small code tables, the names of the
+// Helpers of the command-line tests: fixtures in bytes, small code tables, the names of the
 // corpus files, and a runner that starts the built tokenar-cli and captures its exit status and output.
 #pragma once
+
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +21,6 @@ std::string Program(std::initializer_list<std::pair<int, std::string>> lines);
 
 // Each line of `text`, without its line feed.
 std::vector<std::string> Lines(const std::string& text);
-
-// The whole file; throws std::runtime_error naming the file when it cannot be read.
-std::string ReadFile(const std::string& path);
-
-// A fresh folder below the system's temporary folder, removed with everything in it on destruction.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    std::string Write(const std::string& name, const std::string& bytes) const;
-    std::string Read(const std::string& name) const;
-    bool Exists(const std::string& name) const;
-
-private:
-    std::string path;
-};
 
 struct CliResult {
     int status;         // the exit status; -1 when the program did not exit normally

@@ -177,8 +177,8 @@ TEST_F(CliExport, TargetsThatAreTheInputAreRefused)
     inFolder.workingDir = dir.Path();
     const std::string targets[] = {
         input,
-        dir.Path() + "/./sub/prog.bas",
-        dir.Path() + "/sub/../sub/prog.bas",
+        dir.Path() + "./sub/prog.bas",
+        dir.Path() + "sub/../sub/prog.bas",
         "sub/prog.bas",
         dir.File("symlink.bas"),
         dir.File("hardlink.bas"),

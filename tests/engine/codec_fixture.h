@@ -126,7 +126,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(parser.Init()); }
 
-    testutil::TempDir dir;
+    TempFolder dir;
     testutil::MessageCapture messages;
     Parse parser;
 };

@@ -64,7 +64,7 @@ inline bool EndsWith(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class TablesDir : public testutil::TempDir {
+class TablesDir : public TempFolder {
 public:
     TablesDir() { WriteTables(BasicTable(), CharTable()); }
 };

@@ -98,7 +98,7 @@ protected:
     void CheckListingComesBackFromUtf8(const ProgramCase& program);
 
     testutil::MessageCapture messages;
-    testutil::TempDir out;
+    TempFolder out;
     Parse parser{testutil::AppDir()};
 };
 

@@ -190,7 +190,7 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testutil::TempDir tables;
+        TempFolder tables;
         tables.WriteTables(c.table, iofixture::CharTable());
         Parse own(tables.Path());
         ASSERT_TRUE(own.Init());

@@ -1,10 +1,10 @@
 // The executable's folder and the data and catalog folders found from it, in build-tree and installed
 // layouts made up in a temporary folder.
 #include "install_paths.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,15 +17,7 @@ namespace {
 // A fresh temporary folder PREFIX with PREFIX/bin, the executable's folder; removed with its contents.
 class InstallTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tokenar-paths-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        prefix = pattern;
-        fs::create_directories(Bin());
-    }
-
-    void TearDown() override { fs::remove_all(prefix); }
+    void SetUp() override { fs::create_directories(Bin()); }
 
     std::string Bin() const { return (prefix / "bin").string(); }
     std::string Path(const std::string& relative) const { return (prefix / relative).string(); }
@@ -42,7 +34,8 @@ protected:
         std::ofstream(path) << "x";
     }
 
-    fs::path prefix;
+    const TempFolder folder;
+    const fs::path prefix{folder.Path()};
 };
 
 TEST_F(InstallTree, ExecutableFolderIsTheFolderOfTheRunningProgram)

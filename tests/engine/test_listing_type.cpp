@@ -50,7 +50,7 @@ TEST_F(ListingTypeTest, TextIsGivenTheFirstBasicTypeThatKnowsItsKeywords)
 TEST_F(ListingTypeTest, WhenEveryTypeStoresSomeKeywordAsLettersTheFirstWithFewestIsTaken)
 {
     // "[]" knows neither word; "A" stores BBB as letters, "B" stores AAA: one each, so "A".
-    testutil::TempDir tables;
+    TempFolder tables;
     tables.WriteTables("[]\n87,PRINT\n[A]\nC0,AAA\n[B]\nC1,BBB\n", iofixture::CharTable());
     Parse own(tables.Path());
     ASSERT_TRUE(own.Init());

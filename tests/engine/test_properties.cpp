@@ -217,7 +217,7 @@ protected:
         return decoded;
     }
 
-    testutil::TempDir dir;
+    TempFolder dir;
     testutil::MessageCapture messages;
     Parse parser;
 };

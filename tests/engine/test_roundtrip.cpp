@@ -75,7 +75,7 @@ protected:
     }
 
     testutil::MessageCapture messages;
-    testutil::TempDir dir;
+    TempFolder dir;
     Parse parser{dir.Path()};
     std::unique_ptr<Session> session;
 };

@@ -18,7 +18,7 @@ namespace {
 const char* const kOneCharType = "[Screen]\n41,'A'\n";
 
 struct LoadedTables {
-    testutil::TempDir dir;
+    TempFolder dir;
     Parse parser;
     bool ok;
 
@@ -196,7 +196,7 @@ TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testutil::TempDir dir;
+        TempFolder dir;
         mkdir((dir.Path() + "data").c_str(), 0700);
         if (c.writeChar)
             testutil::WriteFile(dir.Path() + "data/char_code.dat", c.charContent);
@@ -220,7 +220,7 @@ TEST(CodeTableFiles, MissingFilesAndMissingCharacterTypesStopStartUp)
 // (a folder), waiting forever (a FIFO) or filling the memory (an endless device).
 TEST(CodeTableFiles, OnlyRegularFilesAreReadAsTables)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     const std::string data = dir.Path() + "data/";
     ASSERT_EQ(0, mkdir(data.c_str(), 0700));
     const struct {
@@ -248,7 +248,7 @@ TEST(CodeTableFiles, OnlyRegularFilesAreReadAsTables)
 // A table folder the user chose is named instead of asking to put the file beside the application.
 TEST(CodeTableFiles, AChosenTableFolderIsNamedInTheError)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     testutil::WriteFile(dir.Path() + "char_code.dat", kOneCharType);
     testutil::MessageCapture capture;
     Parse parser("");
@@ -317,7 +317,7 @@ TEST(Parse, NewParserDefaultsAndAccessors)
 
 TEST(Parse, TablesFromAnotherFolder)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     dir.WriteTables("[]\n[Extended]\n", kOneCharType);
     Parse parser("/nonexistent/");
     parser.SetTableFolder(dir.Path() + "data");

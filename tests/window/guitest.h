@@ -109,8 +109,8 @@ protected:
     // The messages shown so far, one a line, for failure reports.
     std::string MessageList() const;
 
-    testutil::TempDir appDir;    // the application folder: data/, tokenar.ini
-    testutil::TempDir files;     // the user's files
+    TempFolder appDir;    // the application folder: data/, tokenar.ini
+    TempFolder files;     // the user's files
     std::unique_ptr<testutil::MessageCapture> messages;
     TokenarFrame* frame = nullptr;
 };

@@ -80,7 +80,7 @@ class SettingsLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(SettingsLoad, KeepsDefaultsForWhatIsMissingOrOutOfRange)
 {
-    const testutil::TempDir dir;
+    const TempFolder dir;
     const std::string file = dir.Write("tokenar.ini", GetParam().fileText);
     Config config;
     config.Load(PathName(file));
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoad, testing::ValuesIn(loadCases),
 
 TEST(Settings, MissingFileKeepsDefaultsAndTheFirstSaveWritesAllSevenKeysInOrder)
 {
-    const testutil::TempDir dir;
+    const TempFolder dir;
     Config config;
     config.Load(PathName(dir.File("tokenar.ini")));
     ExpectSettings(defaults, config);
@@ -108,7 +108,7 @@ TEST(Settings, MissingFileKeepsDefaultsAndTheFirstSaveWritesAllSevenKeysInOrder)
 
 TEST(Settings, SaveKeepsUnrelatedLinesAndGroupsAndNormalisesTheFlag)
 {
-    const testutil::TempDir dir;
+    const TempFolder dir;
     const std::string file = dir.Write("tokenar.ini", "; written by hand\nColour=blue\nIncludeBOM=2\nNewLineAscii=9\n"
                                                    "[Recent]\nFile1=/tmp/a.bas\n");
     Config config;
@@ -137,7 +137,7 @@ TEST(Settings, WithoutAFileNameNothingIsReadOrWritten)
 
 TEST(Settings, AFileThatCannotBeWrittenIsReportedBySaveWithoutAToolkitMessage)
 {
-    const testutil::TempDir dir;
+    const TempFolder dir;
     const std::string notAFolder = dir.Write("plain-file", "text");
     Config config;
     config.Load(PathName(notAFolder + "/tokenar.ini"));
@@ -271,17 +271,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingTable, testing::ValuesIn(missingTableCase
 // one application folder and one working folder for the whole run, and each removes its catalogs again.
 class Catalogs : public SettingsRoundTrip {
 protected:
-    struct AppFolderWithTables : testutil::TempDir {
+    struct AppFolderWithTables : TempFolder {
         AppFolderWithTables() { WriteTables(fixtureBasicTable, fixtureCharTable); }
     };
-    static const testutil::TempDir& SharedApp()
+    static const TempFolder& SharedApp()
     {
         static const AppFolderWithTables folder;
         return folder;
     }
-    static const testutil::TempDir& SharedWork()
+    static const TempFolder& SharedWork()
     {
-        static const testutil::TempDir folder;
+        static const TempFolder folder;
         return folder;
     }
     void TearDown() override
@@ -289,7 +289,7 @@ protected:
         SettingsRoundTrip::TearDown();
         wxTranslations::Set(new wxTranslations);   // back to the untranslated texts
         wxSetWorkingDirectory(startFolder);
-        for (const testutil::TempDir* folder : {&SharedApp(), &SharedWork()})
+        for (const TempFolder* folder : {&SharedApp(), &SharedWork()})
             wxFileName::Rmdir(PathName(folder->File("lang")), wxPATH_RMDIR_RECURSIVE);
     }
     std::string AppFolder() const override { return SharedApp().Path(); }
@@ -442,7 +442,7 @@ protected:
         return static_cast<int>(windows.size());
     }
 
-    testutil::TempDir folder;
+    TempFolder folder;
 };
 
 TEST_F(WindowProgram, MissingTablesEndTheProgramWithOneErrorBoxAndNoSettingsWritten)

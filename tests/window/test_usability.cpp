@@ -314,7 +314,7 @@ TEST_F(ShippedTables, AListingWithAnExtendedKeywordIsShownAsExtendedColorBasic)
 
 TEST(SettingsFile, LiesBesideTheProgramWhenItsFolderMayBeWrittenElseInTheUsersConfigFolder)
 {
-    const testutil::TempDir dir;
+    const TempFolder dir;
     const std::string notAFolder = dir.Write("plain-file", "");
     const char* const before = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = before ? before : "";
@@ -371,7 +371,7 @@ protected:
         return status.empty() ? -1 : std::atoi(status.c_str());
     }
 
-    testutil::TempDir folder;
+    TempFolder folder;
     bool found = false;
 };
 

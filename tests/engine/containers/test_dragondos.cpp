@@ -171,7 +171,7 @@ private:
         return text;
     }
 
-    testutil::TempDir dir;
+    TempFolder dir;
 };
 
 #define SKIP_WITHOUT_IMGTOOL()                                                         \

@@ -70,7 +70,7 @@ TEST(ContainerRegistry, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntri
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::string original = testutil::CorpusDir() + "disks/DRIVE0.DSK";
-    testutil::TempDir dir;
+    TempFolder dir;
     const std::string copy = dir.Write("drive0.img", testutil::ReadFile(original));
     const ContainerResult<std::unique_ptr<Container>> fromCopy = OpenContainerFile(copy);
     const ContainerResult<std::unique_ptr<Container>> fromOriginal = OpenContainerFile(original);
@@ -89,7 +89,7 @@ TEST(ContainerRegistry, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntri
 
 TEST(ContainerRegistry, FilesThatCannotBeReadOrAreNoContainerAreRefusedWithTheReason)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     const ContainerResult<std::unique_ptr<Container>> missing = OpenContainerFile(dir.File("nothing.dsk"));
     EXPECT_FALSE(missing);
     EXPECT_EQ(missing.error, "File not found.");
@@ -101,7 +101,7 @@ TEST(ContainerRegistry, FilesThatCannotBeReadOrAreNoContainerAreRefusedWithTheRe
 
 TEST(ContainerRegistry, AnEmptyFileIsABlankTapeOnlyWhenItsSuffixSaysSo)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     const ContainerResult<std::unique_ptr<Container>> tape = OpenContainerFile(dir.Write("blank.CAS", ""));
     ASSERT_TRUE(tape) << tape.error;
     EXPECT_EQ((*tape.value)->Kind(), ContainerKind::Cassette);

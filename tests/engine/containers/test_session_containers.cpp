@@ -251,7 +251,7 @@ TEST_F(ShippedTablesSession, ARecordingOfATapeOpensItsProgramsAsTheTapeDoes)
 
 TEST(SessionContainerPaths, ATargetInsideAContainerNeedsAnExistingFileOrTheSuffixOfAKind)
 {
-    testutil::TempDir dir;
+    TempFolder dir;
     const std::string file = dir.Write("notes.bin", "x");
     const std::string named = dir.Write("odd,name", "x");
     EXPECT_EQ(Session::AsContainerTarget(file + ",V2.TXT")->container, file);
