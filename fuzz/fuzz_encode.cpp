@@ -2,6 +2,7 @@
 // type into memory and then decoded again; the same bytes split as the text reader splits UTF-8 text, with
 // NUL characters kept, are encoded too (the engine's own callers never pass NULs, but the encoder must take
 // them).
+#include "dragondos_file.h"
 #include "fuzz_support.h"
 #include "parse_intermediate.h"
 
@@ -9,8 +10,21 @@
 
 namespace {
 
-// The header as the decoder reads it: its first byte marks intermediate code; bytes 1 and 2 hold the length.
-const std::string Header("\xFF\xFF\xFF", 3);
+// The file header the encoder writes for a BASIC type, as the decoder reads it: its first byte marks the form,
+// and two bytes hold the length of what follows it (the Color Computer's FF + length, or the DragonDOS header).
+struct HeaderForm {
+    char marker;
+    size_t size;
+    size_t lengthAt;
+};
+
+HeaderForm HeaderOf(const Parse& parser, const PsFileType& type)
+{
+    if (parser.IsDragonBasicType(type))
+        return {static_cast<char>(dragondos::HeadMarker), dragondos::HeaderSize, 4};
+    return {'\xFF', intermediate::HeaderSize, 1};
+}
+
 const std::string EndMarker("\0\0", 2);
 using intermediate::LineOverhead;
 using intermediate::MaxLineTokens;
@@ -46,7 +60,7 @@ void DecodeAgain(Parse& parser, PsFileType& type, const std::string& encoded, si
 {
     PsFileInfo info;
     info.Open(encoded);
-    info.position = Header.size();
+    info.position = HeaderOf(parser, type).size;
     TextLines decoded;
     ParseResult result;
     parser.ReadBinaryToAscii(info, type, decoded, &result);
@@ -69,13 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PsFileType type;
         type.SetBasicType(basicType);
         const std::string encoded = Encode(parser, type, asciiLines);
-        Require(encoded.size() >= Header.size() + EndMarker.size() && encoded[0] == Header[0] &&
+        const HeaderForm header = HeaderOf(parser, type);
+        Require(encoded.size() >= header.size + EndMarker.size() && encoded[0] == header.marker &&
                     encoded.compare(encoded.size() - 2, 2, EndMarker) == 0,
                 "encoded code has the header and the end-of-program marker");
-        const size_t length = static_cast<unsigned char>(encoded[1]) * 256 + static_cast<unsigned char>(encoded[2]);
-        Require(length == std::min<size_t>(encoded.size() - Header.size(), intermediate::MaxProgramLength),
+        const size_t length = static_cast<unsigned char>(encoded[header.lengthAt]) * 256 +
+                              static_cast<unsigned char>(encoded[header.lengthAt + 1]);
+        Require(length == std::min<size_t>(encoded.size() - header.size, intermediate::MaxProgramLength),
                 "the header holds the program's length, or FFFF when it does not fit");
-        const size_t frame = Header.size() + EndMarker.size();
+        const size_t frame = header.size + EndMarker.size();
         Require(encoded.size() >= frame + LineOverhead * programLines &&
                     encoded.size() <= frame + (LineOverhead + MaxLineTokens) * programLines,
                 "every non-empty text line becomes one program line of at most 512 token bytes");
