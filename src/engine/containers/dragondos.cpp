@@ -5,6 +5,7 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -297,14 +298,30 @@ ContainerFile DragonDosDisk::Extract(const FileSlot& slot) const
     return file;
 }
 
+// What reaches each file: its name, and NAME#2, NAME#3 ... for later files of a name that a damaged directory
+// lists more than once (names compared without regard to case).
+std::vector<std::string> DragonDosDisk::References(const std::vector<FileSlot>& files)
+{
+    std::map<std::string, std::size_t> seen;
+    std::vector<std::string> references;
+    for (const FileSlot& slot : files) {
+        const std::size_t occurrence = ++seen[Upper(slot.name)];
+        references.push_back(occurrence == 1 ? slot.name : slot.name + "#" + std::to_string(occurrence));
+    }
+    return references;
+}
+
 std::vector<ContainerEntry> DragonDosDisk::Entries() const
 {
     std::vector<ContainerEntry> entries;
-    for (const FileSlot& slot : Files()) {
+    const std::vector<FileSlot> files = Files();
+    const std::vector<std::string> references = References(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileSlot& slot = files[i];
         const ContainerFile file = Extract(slot);
         ContainerEntry entry;
         entry.name = slot.name;
-        entry.reference = slot.name;
+        entry.reference = references[i];
         entry.isProtected = slot.isProtected;
         entry.size = file.bytes.size();
         entry.problems = file.problems;
@@ -335,10 +352,12 @@ std::optional<std::size_t> DragonDosDisk::FindFile(const std::vector<FileSlot>& 
 ContainerResult<ContainerFile> DragonDosDisk::Read(const std::string& reference) const
 {
     const std::vector<FileSlot> files = Files();
-    const std::optional<std::size_t> found = FindFile(files, reference);
-    if (!found)
-        return ContainerResult<ContainerFile>::Failure(FillIn(_("there is no file %s on the disk"), {reference}));
-    return {Extract(files[*found]), std::string()};
+    const std::vector<std::string> references = References(files);
+    const std::string wanted = Upper(reference);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (Upper(references[i]) == wanted)
+            return {Extract(files[i]), std::string()};
+    return ContainerResult<ContainerFile>::Failure(FillIn(_("there is no file %s on the disk"), {reference}));
 }
 
 bool DragonDosDisk::IsValidName(const std::string& name) const

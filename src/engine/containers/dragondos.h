@@ -100,6 +100,7 @@ private:
     bool ReachesDirectory(const Extent& extent) const;
     ContainerFile Extract(const FileSlot& slot) const;
     std::optional<std::size_t> FindFile(const std::vector<FileSlot>& files, const std::string& fullName) const;
+    static std::vector<std::string> References(const std::vector<FileSlot>& files);
     bool IsFree(unsigned lsn) const;
     void SetFree(unsigned lsn, bool free);
     // Free sectors for `sectors` sectors of a new file, none of them `reached` by another file; empty when
