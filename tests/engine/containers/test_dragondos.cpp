@@ -318,6 +318,28 @@ TEST(DragonDosDisk, ReplacesOnlyWhenAskedAndNeverAProtectedFile)
     EXPECT_NE(kept.error.find("protected"), std::string::npos) << kept.error;
 }
 
+TEST(DragonDosDisk, EachFileOfANameListedTwiceIsReachable)
+{
+    Bytes image = Written(Written(Blank(), "ONE", {AsBytes("10 REM ONE\r"), true}), "TWO",
+                          {AsBytes("10 REM TWO, LONGER\r"), true});
+    // A damaged directory: the second entry takes the first one's name.
+    std::copy_n(image.begin() + EntryOffset(0) + 1, 8, image.begin() + EntryOffset(1) + 1);
+    auto disk = Recognised(image);
+    ASSERT_TRUE(disk);
+    const auto entries = disk->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].reference, "ONE.BAS");
+    EXPECT_EQ(entries[1].reference, "ONE.BAS#2");
+    for (const ContainerEntry& entry : entries) {
+        const auto read = disk->Read(entry.reference);
+        ASSERT_TRUE(read) << entry.reference;
+        EXPECT_EQ(read.value->bytes.size(), entry.size) << entry.reference;
+    }
+    const auto second = disk->Read("one.bas#2");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.value->bytes, AsBytes("10 REM TWO, LONGER\r"));
+}
+
 TEST(DragonDosDisk, RefusesWhatDoesNotFit)
 {
     const Bytes blank = Blank();
