@@ -66,14 +66,6 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool BeginsWith(const std::string& text, const std::string& start)
 {
     return text.compare(0, start.size(), start) == 0;
@@ -304,7 +296,7 @@ std::vector<Keyword> KeywordsOf(const Section& section)
 {
     std::vector<Keyword> keywords;
     for (const Item& item : section.items)
-        keywords.push_back({&item, CodeBytes(*item.entry), UpperAscii(item.entry->text)});
+        keywords.push_back({&item, CodeBytes(*item.entry), AsciiUpperCase(item.entry->text)});
     return keywords;
 }
 

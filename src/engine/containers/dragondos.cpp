@@ -1,6 +1,7 @@
 // DragonDOS disks (layout and choices in dragondos.h): recognising, listing, reading, writing and formatting.
 #include "dragondos.h"
 
+#include "ascii_text.h"
 #include "dragondos_file.h"
 #include "translate.h"
 
@@ -51,14 +52,6 @@ bool IsNameCharacter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // "NAME.EXT" split at the first '.' or '/'.
 std::pair<std::string, std::string> SplitName(const std::string& name)
 {
@@ -76,7 +69,7 @@ bool AllNameCharacters(const std::string& part)
 // The name as the directory holds it: upper case, ".BAS" where no extension is given.
 std::string StoredName(const std::string& name)
 {
-    auto [base, extension] = SplitName(Upper(name));
+    auto [base, extension] = SplitName(AsciiUpperCase(name));
     return base + "." + (name.find_first_of("./") == std::string::npos ? std::string("BAS") : extension);
 }
 
@@ -305,7 +298,7 @@ std::vector<std::string> DragonDosDisk::References(const std::vector<FileSlot>& 
     std::map<std::string, std::size_t> seen;
     std::vector<std::string> references;
     for (const FileSlot& slot : files) {
-        const std::size_t occurrence = ++seen[Upper(slot.name)];
+        const std::size_t occurrence = ++seen[AsciiUpperCase(slot.name)];
         references.push_back(occurrence == 1 ? slot.name : slot.name + "#" + std::to_string(occurrence));
     }
     return references;
@@ -342,9 +335,9 @@ std::vector<ContainerEntry> DragonDosDisk::Entries() const
 
 std::optional<std::size_t> DragonDosDisk::FindFile(const std::vector<FileSlot>& files, const std::string& fullName) const
 {
-    const std::string wanted = Upper(fullName);
+    const std::string wanted = AsciiUpperCase(fullName);
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (Upper(files[i].name) == wanted)
+        if (AsciiUpperCase(files[i].name) == wanted)
             return i;
     return std::nullopt;
 }
@@ -353,9 +346,9 @@ ContainerResult<ContainerFile> DragonDosDisk::Read(const std::string& reference)
 {
     const std::vector<FileSlot> files = Files();
     const std::vector<std::string> references = References(files);
-    const std::string wanted = Upper(reference);
+    const std::string wanted = AsciiUpperCase(reference);
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (Upper(references[i]) == wanted)
+        if (AsciiUpperCase(references[i]) == wanted)
             return {Extract(files[i]), std::string()};
     return ContainerResult<ContainerFile>::Failure(FillIn(_("there is no file %s on the disk"), {reference}));
 }
