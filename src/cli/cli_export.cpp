@@ -264,7 +264,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
     const bool batch = inputs.files.size() > 1 || inputs.fromContainer;
     // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
     std::set<std::string> usageShown;
-    GroupedFolderSyncs folderSyncs;
+    GroupedWrites writes;
     CliStatus worst = cliDone;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
@@ -282,8 +282,8 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
         }
         worst = WorseStatus(worst, status);
     }
-    if (const std::optional<std::string> unsynced = folderSyncs.SyncNow()) {
-        ShowError(psLocWriteFailed, psErrCannotWrite, *unsynced);
+    if (const std::optional<GroupedWriteFailure> failure = writes.Commit()) {
+        ShowError(psLocWriteFailed, failure->why, failure->path);
         worst = WorseStatus(worst, cliRefused);
     }
     return worst;

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,8 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int Get() const { return fd; }
+    // Hands the descriptor over: it is no longer closed here.
+    int Release() { return std::exchange(fd, -1); }
     // Closes now; false when the close reports a failure (a write that did not reach the disk).
     bool Close()
     {
@@ -101,18 +105,22 @@ enumPsErrCode WriteErrorOf(int error)
     }
 }
 
-// The temporary file being written, removed by a signal that ends the process before it is renamed. Only
-// what a signal handler may touch.
-char pendingTemporary[PATH_MAX];
-volatile std::sig_atomic_t temporaryPending = 0;
+// The temporary files being written, removed by a signal that ends the process before they are renamed: one
+// for a single write, up to MaxPendingTemporaries while a batch groups its writes (and one beside them for an
+// update under a lock, which writes at once). Only what a signal handler may touch.
+constexpr size_t MaxPendingTemporaries = 64;
+char pendingTemporaries[MaxPendingTemporaries + 1][PATH_MAX];
+volatile std::sig_atomic_t pendingTemporaryCount = 0;
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction endingSignalsBefore[std::size(EndingSignals)];
+struct sigaction fileSizeBefore;
+int guardDepth = 0;   // guards alive; the handlers are set by the first and restored by the last
 
-void RemoveTemporaryAndEnd(int signal)
+void RemoveTemporariesAndEnd(int signal)
 {
-    if (temporaryPending)
-        ::unlink(pendingTemporary);
+    for (std::sig_atomic_t i = 0; i < pendingTemporaryCount; ++i)
+        ::unlink(pendingTemporaries[i]);
     for (size_t i = 0; i < std::size(EndingSignals); ++i) {
         if (EndingSignals[i] == signal)
             ::sigaction(signal, &endingSignalsBefore[i], nullptr);
@@ -130,14 +138,17 @@ sigset_t EndingSignalSet()
     return set;
 }
 
-// While it lives, a signal that ends the process first removes the pending temporary file, and a file-size
-// limit makes a write fail with EFBIG instead of ending the process.
+// While one lives, a signal that ends the process first removes the pending temporary files, and a
+// file-size limit makes a write fail with EFBIG instead of ending the process. Guards nest: a batch's guard
+// covers the writes inside it.
 class TemporaryFileGuard {
 public:
     TemporaryFileGuard()
     {
+        if (guardDepth++ > 0)
+            return;
         struct sigaction removing {};
-        removing.sa_handler = RemoveTemporaryAndEnd;
+        removing.sa_handler = RemoveTemporariesAndEnd;
         sigemptyset(&removing.sa_mask);
         for (size_t i = 0; i < std::size(EndingSignals); ++i) {
             ::sigaction(EndingSignals[i], nullptr, &endingSignalsBefore[i]);
@@ -151,7 +162,9 @@ public:
     }
     ~TemporaryFileGuard()
     {
-        Forget();
+        if (--guardDepth > 0)
+            return;
+        pendingTemporaryCount = 0;
         for (size_t i = 0; i < std::size(EndingSignals); ++i)
             ::sigaction(EndingSignals[i], &endingSignalsBefore[i], nullptr);
         ::sigaction(SIGXFSZ, &fileSizeBefore, nullptr);
@@ -161,31 +174,33 @@ public:
 
     // Makes a new temporary file in `folder`; its descriptor, or -1 with errno set. The ending signals are
     // held back while it is made, so that no file is made that the handler does not know of.
-    int Create(const std::string& folder)
+    static int Create(const std::string& folder)
     {
         const std::string pattern = folder + "/.tokenar-XXXXXX";
-        if (pattern.size() >= sizeof pendingTemporary) {
+        if (pattern.size() >= PATH_MAX) {
             errno = ENAMETOOLONG;
             return -1;
         }
         const sigset_t ending = EndingSignalSet();
         sigset_t before;
         ::sigprocmask(SIG_BLOCK, &ending, &before);
-        pattern.copy(pendingTemporary, pattern.size());
-        pendingTemporary[pattern.size()] = '\0';
-        const int fd = ::mkstemp(pendingTemporary);
+        char* name = pendingTemporaries[pendingTemporaryCount];
+        pattern.copy(name, pattern.size());
+        name[pattern.size()] = '\0';
+        const int fd = ::mkstemp(name);
         const int error = errno;
-        temporaryPending = fd >= 0 ? 1 : 0;
+        if (fd >= 0)
+            pendingTemporaryCount = pendingTemporaryCount + 1;
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         errno = error;
         return fd;
     }
-    std::string Name() const { return pendingTemporary; }
-    // The temporary file has been renamed or removed.
-    void Forget() { temporaryPending = 0; }
-
-private:
-    struct sigaction fileSizeBefore {};
+    // The name of the temporary file made last.
+    static std::string Name() { return pendingTemporaries[pendingTemporaryCount - 1]; }
+    // How many temporary files are pending; a batch makes no more than MaxPendingTemporaries at once.
+    static size_t Pending() { return static_cast<size_t>(pendingTemporaryCount); }
+    // The temporary files made last, from the `first` pending one on, have been renamed or removed.
+    static void ForgetFrom(size_t first) { pendingTemporaryCount = static_cast<std::sig_atomic_t>(first); }
 };
 
 // Makes sure the folder's entries (a rename into it) reach the disk.
@@ -195,16 +210,98 @@ bool SyncFolderNow(const std::string& folder)
     return fd.Get() >= 0 && ::fsync(fd.Get()) == 0;
 }
 
-// The folders whose sync a GroupedFolderSyncs has taken over; nothing while none lives.
-std::optional<std::set<std::string>> groupedFolders;
+// A complete temporary file of a batch, not yet synced nor renamed over its target.
+struct PendingRename {
+    int fd;
+    std::string temporary;
+    std::string target;
+};
 
-// Syncs the folder now, or leaves it to the grouped syncs of a batch.
-bool SyncFolder(const std::string& folder)
+// What a batch's grouped writes hold while a GroupedWrites lives: the renames not yet done, the folders
+// to sync once they are, and the first failure met in a group written before.
+struct WriteGroup {
+    TemporaryFileGuard guard;
+    std::vector<PendingRename> renames;
+    std::set<std::string> folders;
+    std::optional<GroupedWriteFailure> failure;
+};
+std::optional<WriteGroup> grouped;
+// An update of a file under its lock writes at once, so that the lock covers its rename.
+int exclusiveUpdates = 0;
+
+// While one lives, writes are not grouped.
+struct ExclusiveUpdate {
+    ExclusiveUpdate() { ++exclusiveUpdates; }
+    ~ExclusiveUpdate() { --exclusiveUpdates; }
+    ExclusiveUpdate(const ExclusiveUpdate&) = delete;
+    ExclusiveUpdate& operator=(const ExclusiveUpdate&) = delete;
+};
+
+bool WritesGrouped()
 {
-    if (!groupedFolders)
-        return SyncFolderNow(folder);
-    groupedFolders->insert(folder);
+    return grouped && exclusiveUpdates == 0;
+}
+
+// Syncs the data of every pending file: the file systems that hold them once each, then each file, which
+// by then costs next to nothing and reports an error that the file system's sync may have met for it.
+// False, with errno set, for the first file that could not be synced.
+bool SyncPendingFiles(const std::vector<PendingRename>& renames, const PendingRename*& unsynced)
+{
+    std::set<dev_t> synced;
+    for (const PendingRename& rename : renames) {
+        struct stat info;
+        if (::fstat(rename.fd, &info) == 0 && synced.insert(info.st_dev).second)
+            ::syncfs(rename.fd);
+    }
+    for (const PendingRename& rename : renames) {
+        if (::fsync(rename.fd) != 0) {
+            unsynced = &rename;
+            return false;
+        }
+    }
     return true;
+}
+
+// Syncs the pending files of the batch, renames each over its target, and syncs the folders. When the data
+// cannot be synced, no file of the group is renamed: every target keeps its old contents.
+void CommitGroupedWrites()
+{
+    WriteGroup& group = *grouped;
+    const PendingRename* unsynced = nullptr;
+    const bool synced = SyncPendingFiles(group.renames, unsynced);
+    const int syncError = errno;
+    for (const PendingRename& rename : group.renames) {
+        const bool closed = ::close(rename.fd) == 0;
+        if (synced && closed && ::rename(rename.temporary.c_str(), rename.target.c_str()) == 0) {
+            group.folders.insert(FolderOf(rename.target));
+            continue;
+        }
+        const int error = !synced ? syncError : errno;
+        ::unlink(rename.temporary.c_str());
+        if (!group.failure)
+            group.failure = GroupedWriteFailure{unsynced ? unsynced->target : rename.target, WriteErrorOf(error)};
+    }
+    group.renames.clear();
+    TemporaryFileGuard::ForgetFrom(0);
+    for (const std::string& folder : group.folders) {
+        if (!SyncFolderNow(folder) && !group.failure)
+            group.failure = GroupedWriteFailure{folder, WriteErrorOf(errno)};
+    }
+    group.folders.clear();
+}
+
+// Syncs the complete temporary file and renames it over `target`, or leaves both to the batch's grouped
+// writes; false with errno set when it failed, the temporary file then left to the caller to remove.
+bool SyncAndRename(FileDescriptor& fd, const std::string& temporary, const std::string& target)
+{
+    if (WritesGrouped()) {
+        grouped->renames.push_back({fd.Release(), temporary, target});
+        return true;
+    }
+    if (::fsync(fd.Get()) != 0 || !fd.Close() || ::rename(temporary.c_str(), target.c_str()) != 0)
+        return false;
+    TemporaryFileGuard::ForgetFrom(TemporaryFileGuard::Pending() - 1);
+    return SyncFolderNow(FolderOf(target));
 }
 
 // Writes the complete `bytes` into the existing regular file `target`, which keeps its identity: its inode,
@@ -244,30 +341,27 @@ enum class RenameOutcome { Written, Failed, OwnerNotKept };
 RenameOutcome WriteByRename(const std::string& target, const std::string& bytes, mode_t mode,
                             const struct stat* old, enumPsErrCode& why)
 {
-    const std::string folder = FolderOf(target);
+    if (WritesGrouped() && grouped->renames.size() == MaxPendingTemporaries)
+        CommitGroupedWrites();
     TemporaryFileGuard guard;
-    FileDescriptor fd(guard.Create(folder));
+    FileDescriptor fd(TemporaryFileGuard::Create(FolderOf(target)));
     if (fd.Get() < 0) {
         why = WriteErrorOf(errno);
         return RenameOutcome::Failed;
     }
-    const std::string temporary = guard.Name();
+    const std::string temporary = TemporaryFileGuard::Name();
     RenameOutcome outcome = RenameOutcome::Written;
     if (old && !TakeOwnership(fd.Get(), *old))
         outcome = RenameOutcome::OwnerNotKept;
     // The permission bits are set after the owner, as a change of owner clears the set-user-ID bits.
-    else if (!WriteAll(fd.Get(), bytes) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0 ||
-             !fd.Close() || ::rename(temporary.c_str(), target.c_str()) != 0)
+    else if (!WriteAll(fd.Get(), bytes) || ::fchmod(fd.Get(), mode) != 0 || !SyncAndRename(fd, temporary, target))
         outcome = RenameOutcome::Failed;
     if (outcome != RenameOutcome::Written) {
         why = WriteErrorOf(errno);
-        ::unlink(temporary.c_str());
-        return outcome;
-    }
-    guard.Forget();
-    if (!SyncFolder(folder)) {
-        why = WriteErrorOf(errno);
-        return RenameOutcome::Failed;
+        if (TemporaryFileGuard::Pending() > 0 && TemporaryFileGuard::Name() == temporary) {
+            ::unlink(temporary.c_str());
+            TemporaryFileGuard::ForgetFrom(TemporaryFileGuard::Pending() - 1);
+        }
     }
     return outcome;
 }
@@ -420,26 +514,21 @@ bool WriteAndClose(int fd, const std::string& bytes)
     return WriteAll(target.Get(), bytes) && target.Close();
 }
 
-GroupedFolderSyncs::GroupedFolderSyncs()
+GroupedWrites::GroupedWrites()
 {
-    groupedFolders.emplace();
+    grouped.emplace();
 }
 
-GroupedFolderSyncs::~GroupedFolderSyncs()
+GroupedWrites::~GroupedWrites()
 {
-    SyncNow();
-    groupedFolders.reset();
+    Commit();
+    grouped.reset();
 }
 
-std::optional<std::string> GroupedFolderSyncs::SyncNow()
+std::optional<GroupedWriteFailure> GroupedWrites::Commit()
 {
-    std::optional<std::string> failed;
-    for (const std::string& folder : *groupedFolders) {
-        if (!SyncFolderNow(folder) && !failed)
-            failed = folder;
-    }
-    groupedFolders->clear();
-    return failed;
+    CommitGroupedWrites();
+    return std::exchange(grouped->failure, std::nullopt);
 }
 
 enumPsErrCode WriteRefusalOf(const std::string& path)
@@ -473,6 +562,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErr
 enumPsErrCode UpdateFileExclusively(const std::string& path, const std::function<void()>& update)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(FileLockWaitMilliseconds);
+    const ExclusiveUpdate writesAtOnce;
     for (;;) {
         FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.Get() < 0 && errno == ENOENT) {

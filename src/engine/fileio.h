@@ -33,18 +33,29 @@ enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& by
 // `why`, when given, then receives the reason.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why = nullptr);
 
-// While one lives (one at a time), WriteWholeFile leaves the sync of the folder a replacement renames into to it: a batch of
-// outputs in one folder syncs the folder once, at the end, instead of after each file. Each file's own bytes
-// are still synced before its rename, so a crash leaves every output old or new, never empty.
-class GroupedFolderSyncs {
-public:
-    GroupedFolderSyncs();
-    ~GroupedFolderSyncs();
-    GroupedFolderSyncs(const GroupedFolderSyncs&) = delete;
-    GroupedFolderSyncs& operator=(const GroupedFolderSyncs&) = delete;
+// A replacement of a batch that could not be completed, and why.
+struct GroupedWriteFailure {
+    std::string path;
+    enumPsErrCode why;
+};
 
-    // Syncs the folders written into so far; the first that could not be synced, or nothing.
-    std::optional<std::string> SyncNow();
+// While one lives (one at a time), WriteWholeFile groups the replacements it makes by renaming: each complete
+// temporary file waits beside its target; every so many files, and at Commit, the waiting files are synced
+// together (one sync of their file system, then each file's own, which then costs next to nothing), renamed
+// over their targets, and each folder renamed into is synced once. A crash leaves every output old or new,
+// never empty or cut. Writes into a file in place, to devices, and the updates of UpdateFileExclusively
+// (whose lock must cover the rename) are done at once.
+class GroupedWrites {
+public:
+    GroupedWrites();
+    ~GroupedWrites();   // commits what waits
+    GroupedWrites(const GroupedWrites&) = delete;
+    GroupedWrites& operator=(const GroupedWrites&) = delete;
+
+    // Completes the replacements that wait; the first that failed since the last Commit (its target or
+    // folder and the reason), or nothing. A group whose data could not be synced is not renamed: those targets
+    // keep their old contents.
+    std::optional<GroupedWriteFailure> Commit();
 };
 
 // Why WriteWholeFile would refuse `path` before writing a byte (psErrUnknown when it would not): a folder, a
