@@ -242,20 +242,23 @@ bool WritesGrouped()
     return grouped && exclusiveUpdates == 0;
 }
 
-// Syncs the data of every pending file: the file systems that hold them once each, then each file, which
-// by then costs next to nothing and reports an error that the file system's sync may have met for it.
-// False, with errno set, for the first file that could not be synced.
+// Syncs the data of every pending file: the file systems that hold them once each, which also reports a
+// write error met since the first file on it was made. Only when one reports an error are the files synced
+// one by one, to find the one that failed (its `unsynced`, with errno set): a sync of each file costs a flush
+// of the disk's cache each. False when a file could not be synced.
 bool SyncPendingFiles(const std::vector<PendingRename>& renames, const PendingRename*& unsynced)
 {
     std::set<dev_t> synced;
+    bool failed = false;
     for (const PendingRename& rename : renames) {
         struct stat info;
-        if (::fstat(rename.fd, &info) == 0 && synced.insert(info.st_dev).second)
-            ::syncfs(rename.fd);
+        const bool known = ::fstat(rename.fd, &info) == 0;
+        if (!known || (synced.insert(info.st_dev).second && ::syncfs(rename.fd) != 0))
+            failed = true;
     }
-    for (const PendingRename& rename : renames) {
-        if (::fsync(rename.fd) != 0) {
-            unsynced = &rename;
+    for (size_t i = 0; failed && i < renames.size(); ++i) {
+        if (::fsync(renames[i].fd) != 0) {
+            unsynced = &renames[i];
             return false;
         }
     }

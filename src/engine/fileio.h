@@ -41,8 +41,8 @@ struct GroupedWriteFailure {
 
 // While one lives (one at a time), WriteWholeFile groups the replacements it makes by renaming: each complete
 // temporary file waits beside its target; every so many files, and at Commit, the waiting files are synced
-// together (one sync of their file system, then each file's own, which then costs next to nothing), renamed
-// over their targets, and each folder renamed into is synced once. A crash leaves every output old or new,
+// together (one sync of the file system that holds them, instead of one of each file), renamed over their
+// targets, and each folder renamed into is synced once. A crash leaves every output old or new,
 // never empty or cut. Writes into a file in place, to devices, and the updates of UpdateFileExclusively
 // (whose lock must cover the rename) are done at once.
 class GroupedWrites {
