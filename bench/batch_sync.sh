@@ -10,6 +10,7 @@ set -euo pipefail
 cat >"$work/nosync.c" <<'C'
 int fsync(int fd) { (void)fd; return 0; }
 int fdatasync(int fd) { (void)fd; return 0; }
+int syncfs(int fd) { (void)fd; return 0; }
 C
 cc -shared -fPIC -o "$work/nosync.so" "$work/nosync.c"
 

@@ -138,7 +138,7 @@ CliStatus ShowInput(Session& session, const CliRequest& request, JsonReport* rep
     const JsonReport::Entry entry(report, session, request.files.front());
     if (!OpenInput(session, request))
         return entry.Done(cliRefused);
-    WriteLines(std::cout, report ? session.ProgramLines() : session.DisplayLines());
+    session.ForEachDisplayLine(!report, [](std::string_view line) { WriteLine(std::cout, line); });
     return entry.Done(DisplayStatus(session));
 }
 

@@ -88,11 +88,44 @@ std::string ForStream(const std::ostream& out, std::string_view text)
     return terminal ? VisibleControls(text) : std::string(text);
 }
 
-void WriteLines(std::ostream& out, const TextLines& lines)
+namespace {
+
+// Where a long line is cut into pieces: near every 64 KB, never inside a UTF-8 sequence, so that each piece
+// is made visible as the whole line would be.
+constexpr size_t LinePieceSize = 65536;
+
+size_t PieceEnd(std::string_view line, size_t begin)
 {
-    for (std::string_view line : lines) {
-        // With its new line, so that standard error, which is not buffered, takes each line in one write.
+    size_t end = begin + LinePieceSize;
+    if (end >= line.size())
+        return line.size();
+    for (int back = 0; back < 3 && end > begin + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return end;
+}
+
+}  // namespace
+
+void WriteLine(std::ostream& out, std::string_view line)
+{
+    // A line of ordinary length goes out with its new line in one write, as standard error is not buffered;
+    // a long one in pieces, without a copy of the whole.
+    if (line.size() <= LinePieceSize) {
         const std::string shown = ForStream(out, line) + '\n';
         out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+        return;
     }
+    for (size_t begin = 0; begin < line.size();) {
+        const size_t end = PieceEnd(line, begin);
+        const std::string shown = ForStream(out, line.substr(begin, end - begin));
+        out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+        begin = end;
+    }
+    out.put('\n');
+}
+
+void WriteLines(std::ostream& out, const TextLines& lines)
+{
+    for (std::string_view line : lines)
+        WriteLine(out, line);
 }

@@ -47,5 +47,7 @@ std::string VisibleControls(std::string_view text);
 // `text` as it may be written to `out`: with its control codes made visible when `out` is standard output or
 // standard error and that is a terminal, unchanged otherwise.
 std::string ForStream(const std::ostream& out, std::string_view text);
-// Writes each line followed by "\n", as ForStream gives it.
+// Writes the line followed by "\n", as ForStream gives it.
+void WriteLine(std::ostream& out, std::string_view line);
+// Writes each line so.
 void WriteLines(std::ostream& out, const TextLines& lines);

@@ -71,6 +71,16 @@ void Parse::GetParsedProgram(TextLines& lines) const
         ConvertForDisplay(*parsedAscii, lines);
 }
 
+void Parse::ForEachParsedLine(bool withReport, const std::function<void(std::string_view)>& take) const
+{
+    if (withReport) {
+        for (std::string_view line : parsedReport)
+            take(line);
+    }
+    if (parsedAscii)
+        ConvertForDisplayEach(*parsedAscii, take);
+}
+
 const int* Parse::GetStartAddrsPtr(size_t* count) const
 {
     if (count)

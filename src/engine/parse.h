@@ -9,6 +9,7 @@
 #include "parseresult.h"
 #include "text_lines.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
     const ParseResult& GetParsedResult() const { return parsedResult; }
     // Appends the display lines without the report above them: the program alone.
     void GetParsedProgram(TextLines& lines) const;
+    // Passes the display lines one by one (the report above them too when `withReport`), each program line
+    // converted when its turn comes, so that a large program is not held a second time as UTF-8.
+    void ForEachParsedLine(bool withReport, const std::function<void(std::string_view)>& take) const;
     // The bytes of each program line of the display (line_bytes.cpp): of intermediate code as the opened file
     // holds them; of a listing as its export to intermediate code in `basicType` would write them.
     std::vector<std::string> GetParsedLineBytes(const std::string& basicType);
@@ -264,6 +268,8 @@ private:
     void ReportToDisplay(ParseResult& result);
     // Appends `asciiLines` converted to UTF-8 in the display type's character type.
     void ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const;
+    // The same conversion, each line passed to `take` as it is made.
+    void ConvertForDisplayEach(const TextLines& asciiLines, const std::function<void(std::string_view)>& take) const;
     // Shows `asciiLines` below the report, in the display type's character type.
     void ShowAsciiLines(std::shared_ptr<const TextLines> asciiLines);
 

@@ -193,6 +193,18 @@ void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
                  std::string(), prErrTooManyCannotConvUtf8);
 }
 
+void Parse::ConvertForDisplayEach(const TextLines& asciiLines, const std::function<void(std::string_view)>& take) const
+{
+    std::string converted;
+    ConvertEachLine(CharacterCodesFor(CharTypeOf(parsedType)), asciiLines, nullptr, AsciiLineToUtf8, std::string(),
+                    prErrTooManyCannotConvUtf8, [&](auto convertLine) {
+                        converted.clear();
+                        const int count = convertLine(converted);
+                        take(converted);
+                        return count;
+                    });
+}
+
 int Parse::ConvAsciiToUTF8OneLine(unsigned long index, std::string_view line, const std::string& charType,
                                   std::string& converted, ParseResult* result)
 {

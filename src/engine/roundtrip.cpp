@@ -73,10 +73,11 @@ ExportForm FormOf(const PsFileType& type)
 }
 
 // Opens the bytes of `reading` in the session and selects its form and types as the panel's controls do;
-// false when the parser refused them or they are not read in that form.
-bool OpenAs(Session& session, const Reading& reading)
+// false when the parser refused them or they are not read in that form. A reading made on the way is moved
+// in rather than copied: a listing of a large program is many times its size.
+bool OpenAs(Session& session, Reading reading)
 {
-    if (!session.OpenData(reading.name, reading.bytes))
+    if (!session.OpenData(reading.name, std::move(reading.bytes)))
         return false;
     bool selected = true;
     if (reading.form == ExportForm::Ascii)
@@ -103,11 +104,12 @@ std::optional<std::string> ThereAndBack(Session& session, const Reading& reading
 {
     if (!OpenAs(session, reading))
         return std::nullopt;
-    const std::string there = ExportOpened(session, via, reading.charType);
+    std::string there = ExportOpened(session, via, reading.charType);
     if (messages.Any())
         return std::nullopt;
-    const Reading converted{reading.name, there, via, reading.basicType, reading.charType};
-    if (!OpenAs(session, converted))
+    // The program and its listing are let go before the export is read, which may be many times larger.
+    session.Close();
+    if (!OpenAs(session, Reading{reading.name, std::move(there), via, reading.basicType, reading.charType}))
         return std::nullopt;
     std::string back = ExportOpened(session, reading.form, reading.charType);
     if (messages.Any())

@@ -121,6 +121,12 @@ public:
     // The problems of the report that heads the display, and the display's program lines without it.
     const ParseResult& Problems() const { return parser.GetParsedResult(); }
     TextLines ProgramLines() const;
+    // Passes the display lines one by one, with or without the report, as DisplayLines and ProgramLines hold
+    // them, without holding them all: for writing out a large program.
+    void ForEachDisplayLine(bool withReport, const std::function<void(std::string_view)>& take) const
+    {
+        parser.ForEachParsedLine(withReport, take);
+    }
     // The number of lines of the opened program as last read; 0 with nothing open.
     size_t LineCount() const { return IsOpen() ? parser.GetOpenedLineCount() : 0; }
 
