@@ -95,6 +95,15 @@ std::string FirstSectionName(const CodeMapTable& table)
     return table.GetSectionCount() > 0 ? table.GetSectionName(0) : std::string();
 }
 
+// True when no line holds a byte above 0x7F: such UTF-8 text reads as the same bytes of Ascii text in every
+// character type, as only the codes above 0x7F are looked up.
+bool HoldsOnlySevenBitCodes(const TextLines& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](std::string_view line) {
+        return std::all_of(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    });
+}
+
 }  // namespace
 
 bool Parse::CheckDataFormat(PsFileInfo& info)
@@ -224,9 +233,13 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         ParseResult result;
         if (!ChooseCharType(info, textLines, result))
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
-        // The chosen type converts to the end, as its trial did; the UTF-8 lines are let go at once.
+        // The chosen type converts to the end, as its trial did; the UTF-8 lines are let go at once. Lines
+        // that the conversion would copy unchanged are taken over instead, so as not to hold them twice.
         auto asciiLines = std::make_shared<TextLines>();
-        ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
+        if (HoldsOnlySevenBitCodes(textLines))
+            *asciiLines = std::move(textLines);
+        else
+            ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
         textLines = TextLines();
         info.type.SetBasicType(BasicTypeForListing(*asciiLines));
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};

@@ -63,6 +63,9 @@ bool Parse::ExportData()
         return false;
     outWriteFailed = false;
     exportAborted = false;
+    // The display is made anew below; the lines it shows are let go now, as the export may read the program
+    // in another type.
+    parsedAscii.reset();
     enumPsErrCode abortCode = psErrUnknown;   // which conversion stopped, if one did
     ParseResult result;
     outData.type.SetFlag(psFlagBom, settings.IncludeBOM);

@@ -92,10 +92,13 @@ std::shared_ptr<const TextLines> Parse::OpenedAsciiLines(PsFileInfo& info, const
             *complete = read.complete;
         return read.lines;
     }
-    if (asciiCache.valid && asciiCache.key == CacheKey(info, type))
+    if (asciiCache.valid && asciiCache.key == CacheKey(info, type)) {
         result.Append(asciiCache.result);
-    else
+    } else {
+        // The lines read before are let go first, so that a large program is not held twice.
+        asciiCache = AsciiCache();
         asciiCache = ReadOpenedAscii(info, type, result);
+    }
     if (complete)
         *complete = asciiCache.complete;
     return asciiCache.lines;

@@ -102,12 +102,13 @@ std::string ExportOpened(Session& session, ExportForm form, const std::string& c
 std::optional<std::string> ThereAndBack(Session& session, const Reading& reading, ExportForm via,
                                         const MessageKeeper& messages)
 {
+    // What the session holds is let go before each reading, so that a large program is never held twice.
+    session.Close();
     if (!OpenAs(session, reading))
         return std::nullopt;
     std::string there = ExportOpened(session, via, reading.charType);
     if (messages.Any())
         return std::nullopt;
-    // The program and its listing are let go before the export is read, which may be many times larger.
     session.Close();
     if (!OpenAs(session, Reading{reading.name, std::move(there), via, reading.basicType, reading.charType}))
         return std::nullopt;
