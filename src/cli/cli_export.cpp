@@ -264,7 +264,10 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
     const bool batch = inputs.files.size() > 1 || inputs.fromContainer;
     // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.
     std::set<std::string> usageShown;
-    GroupedWrites writes;
+    // The outputs of a batch are synced and renamed in groups; a single output is replaced at once.
+    std::optional<GroupedWrites> writes;
+    if (batch)
+        writes.emplace();
     CliStatus worst = cliDone;
     for (const std::string& file : inputs.files) {
         if (batch && !report)
@@ -282,7 +285,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
         }
         worst = WorseStatus(worst, status);
     }
-    if (const std::optional<GroupedWriteFailure> failure = writes.Commit()) {
+    if (const std::optional<GroupedWriteFailure> failure = writes ? writes->Commit() : std::nullopt) {
         ShowError(psLocWriteFailed, failure->why, failure->path);
         worst = WorseStatus(worst, cliRefused);
     }

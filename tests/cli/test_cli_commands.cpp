@@ -169,6 +169,22 @@ TEST_F(CliCommands, ShowPrintsTheDisplayLinesAfterTheReadOptions)
     }
 }
 
+TEST_F(CliCommands, ALineLongerThanAWriteIsShownWholeAlsoOnATerminal)
+{
+    // Three-byte characters from offset 3 on: a 64 KB piece of the line would end inside one, and its lone
+    // second byte (0x86) would show as a placeholder on a terminal.
+    std::string line = "10 ";
+    for (int i = 0; i < 50000; ++i)
+        line += upArrow;
+    for (const bool terminal : {false, true}) {
+        RunOptions options;
+        options.terminal = terminal;
+        const CliResult result = Run({"show", dir.Write("long.txt", line + "\n")}, options);
+        EXPECT_EQ(result.status, 0) << terminal;
+        EXPECT_TRUE(result.out == line + "\n") << "terminal " << terminal << ": " << result.out.size() << " bytes";
+    }
+}
+
 TEST_F(CliCommands, FilesTheParserRefusesGiveTheErrorAndNothingElse)
 {
     const std::string zhe = "\xD0\xB6";          // U+0436: two bytes no character type converts

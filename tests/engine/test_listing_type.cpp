@@ -86,6 +86,23 @@ TEST_F(ListingTypeTest, TheSessionFollowsTheListingOnOpeningAndReadingAgainAndEx
     EXPECT_EQ(session.BasicTypeSelection(), "Extended");
 }
 
+TEST_F(ListingTypeTest, TheDisplayPassedLineByLineIsTheDisplay)
+{
+    Session session(parser);
+    // An invalid code heads the display with a report; 0x5C is the yen sign in the character type "Yen".
+    ASSERT_TRUE(session.OpenData("in.dat", Program({{10, "A\xC1"}, {20, "\x87 \"\x5C\""}, {30, ""}})));
+    ASSERT_TRUE(session.SelectDisplayType("Yen"));
+    const auto passed = [&](bool withReport) {
+        TextLines lines;
+        session.ForEachDisplayLine(withReport, [&](std::string_view line) { lines.push_back(line); });
+        return lines;
+    };
+    ASSERT_GT(session.DisplayLines().size(), session.ProgramLines().size());
+    EXPECT_EQ(passed(true), session.DisplayLines());
+    EXPECT_EQ(passed(false), session.ProgramLines());
+    EXPECT_EQ(passed(false).back(), "30 ");
+}
+
 TEST_F(ListingTypeTest, ReportLinesNameTheCodeOrCharacterAtFault)
 {
     Session session(parser);
