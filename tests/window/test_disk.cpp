@@ -190,6 +190,43 @@ TEST_F(Containers, ANewTapeIsMadeOnTheSpotAndTheNameIsCheckedAsItIsTyped)
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
 }
 
+TEST_F(Containers, EachKindOfNewContainerTakesTheProgramAndOffersItInTheChooser)
+{
+    const struct {
+        const char* file;
+        const char* entry;   // the name proposed, as the chooser shows it
+    } cases[] = {
+        {"new.dsk", "AH-TITLE.BAS"},
+        {"new.vdk", "AH-TITLE.BAS"},
+        {"new.cas", "AH-TITLE"},
+        {"new.wav", "AH-TITLE"},
+    };
+    const std::string listing = files.Write("ah-title-screen.txt", "10 PRINT \"HI\"\n20 DEL\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenByDialog(listing);
+        const std::string container = files.File(c.file);
+        ExportInto([&container](ContainerExportDialog* dialog) {
+            EXPECT_TRUE(dialog->MakeContainer(PathName(container)));
+            return static_cast<int>(dialog->CanAccept() ? wxID_OK : wxID_CANCEL);
+        });
+        OpenContainer(container, [&c](ContainerChooser* chooser) {
+            EXPECT_EQ(wxString::Format("Open from %s", c.file), chooser->GetTitle());
+            const Rows rows = chooser->Rows();
+            EXPECT_EQ(1u, rows.size());
+            if (!rows.empty()) {
+                EXPECT_EQ(c.entry, rows[0][ContainerChooser::ColumnName]);
+                EXPECT_EQ("BASIC program", rows[0][ContainerChooser::ColumnType]);
+                EXPECT_EQ("binary", rows[0][ContainerChooser::ColumnForm]);
+            }
+            return static_cast<int>(wxID_OK);
+        });
+        EXPECT_TRUE(Messages().empty()) << MessageList();
+        EXPECT_EQ(TitleOf(PathName(container) + "," + c.entry), Frame()->GetTitle());
+        EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+    }
+}
+
 TEST_F(Containers, ATokenisedProgramIsStoredInTheFormChosenAndAnExistingNameOnlyWhenAgreed)
 {
     const std::string image = files.Write("disk.dsk", ImageWithProgram());
