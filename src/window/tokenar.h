@@ -195,8 +195,9 @@ private:
     // The name an export to `form` proposes in the folder of the file dialog: never a file that was opened.
     wxString ProposedExportName(ExportForm form) const;
     // Opens `path` in the session: a file, a program of a container named CONTAINER,REFERENCE, or, for a file
-    // recognised as a container, the program chosen from its list. The path opened, or empty when nothing was
-    // (tokenar_disk.cpp).
+    // recognised as a container, the program chosen in the container chooser. A program whose reading stops
+    // opens after its message with what was read. The path opened, or empty when nothing was, the program
+    // opened before then staying open (tokenar_disk.cpp).
     wxString OpenPath(const wxString& path);
     wxString ChooseFromContainer(const wxString& containerPath, std::vector<ListedEntry> entries);
     // The status bar's message about an export to `target`.
