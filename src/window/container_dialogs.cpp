@@ -68,6 +68,8 @@ ContainerChooser::ContainerChooser(wxWindow* parent, const wxString& containerPa
 {
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ContainerEntry& entry) { return entry.type == EntryType::BasicProgram; });
+    // The label comes first, so that its mnemonic leads to the table after it.
+    auto* label = new wxStaticText(this, wxID_ANY, _("&Files:"));
     table = new wxListCtrl(this, ID_TABLE, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     table->AppendColumn(_("Name"));
     table->AppendColumn(_("Type"));
@@ -78,7 +80,7 @@ ContainerChooser::ContainerChooser(wxWindow* parent, const wxString& containerPa
     allFiles->SetValue(!anyProgram);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, _("&Files:")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    column->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     column->Add(table, 1, wxEXPAND | wxALL, 8);
     column->Add(allFiles, 0, wxLEFT | wxRIGHT, 8);
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
@@ -285,8 +287,8 @@ void ContainerExportDialog::UseContainer(const wxString& path)
             containerError = wxFileName(path).GetFullName() + ": " + FromUtf8(found.error);
     }
     // The name proposed follows the container's rule while the user has not typed one of their own.
-    if (names && (nameText->IsEmpty() || !nameText->IsModified()))
-        nameText->ChangeValue(PathName(session.ProposedEntryName(*names)));
+    if (nameText->IsEmpty() || !nameText->IsModified())
+        nameText->ChangeValue(PathName(names ? session.ProposedEntryName(*names) : session.ProposedEntryName()));
     CheckName();
 }
 

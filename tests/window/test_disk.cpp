@@ -163,6 +163,7 @@ TEST_F(Containers, ANewTapeIsMadeOnTheSpotAndTheNameIsCheckedAsItIsTyped)
         EXPECT_EQ("Export into disk image or tape", dialog->GetTitle());
         EXPECT_FALSE(dialog->CanAccept()) << "no container yet";
         EXPECT_EQ("Choose a disk image or tape, or make a new one.", dialog->Verdict());
+        EXPECT_EQ("AH-TITLE.BAS", PathName(dialog->Target().reference)) << "a disk's name until a container is chosen";
         EXPECT_TRUE(dialog->MakeContainer(PathName(tape)));
         // A tape's names have no extension: the proposal follows.
         EXPECT_EQ("AH-TITLE", PathName(dialog->Target().reference));
