@@ -196,6 +196,10 @@ public:
     bool OpenDataFile(const std::string& path);
     // Opens `bytes` as if they had been read from a file named `name`.
     bool OpenData(const std::string& name, std::string bytes);
+    // After OpenData refused a file because reading it stopped on too many invalid codes or characters (its
+    // message shown): opens that file all the same and shows what was read before the stop under the report,
+    // as a reload that stops shows it. False when the last refusal was of another kind.
+    bool OpenStoppedData();
     bool ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string& charType);
     bool ReloadOpenedBinaryData(int setFlags, int clearFlags, const std::string& basicType);
     bool ReloadParsedData(int setFlags, int clearFlags, const std::string& charType);
@@ -286,6 +290,7 @@ private:
     ParseResult parsedResult;      // the problems of the report at the top of the display lines
     AsciiCache asciiCache;         // of the opened program
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
+    PsFileInfo stoppedData;        // the file OpenData refused last when its reading stopped; else none
     CodeMapTable charTable;
     CodeMapTable basicTable;
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type

@@ -147,6 +147,27 @@ bool Parse::CheckDataFormat(PsFileInfo& info)
     return detected;
 }
 
+bool Parse::OpenStoppedData()
+{
+    if (stoppedData.bytes.empty())
+        return false;
+    CloseDataFile();
+    openedData = std::move(stoppedData);
+    stoppedData = PsFileInfo();
+    const bool text = openedData.type.GetFlag(psFlagText);
+    // Shown as detection shows a file it accepts: in UTF-8, in the character type the reading chose.
+    PsFileType displayType;
+    displayType.SetFlag(psFlagText | psFlagUtf8, true);
+    displayType.SetCharType(text ? openedData.type.GetCharType() : FirstSectionName(charTable));
+    displayType.SetBasicType(openedData.type.GetBasicType());
+    if (!text)
+        return ReloadBinaryData(openedData, displayType);
+    ReloadAsciiData(openedData, displayType);
+    if (parsedAscii)
+        openedData.type.SetBasicType(BasicTypeForListing(*parsedAscii));
+    return true;
+}
+
 bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
 {
     info.type.SetFlag(psFlagText, false);

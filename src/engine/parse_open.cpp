@@ -28,11 +28,15 @@ bool Parse::OpenDataFile(const std::string& path)
 
 bool Parse::OpenData(const std::string& name, std::string bytes)
 {
+    stoppedData = PsFileInfo();
     PsFileInfo fresh;
     fresh.name = name;
     fresh.Open(std::move(bytes));
-    if (!CheckDataFormat(fresh))
+    if (!CheckDataFormat(fresh)) {
+        if (errInfo.code == psErrTooManyInvalidBasicCodes || errInfo.code == psErrTooManyInvalidChars)
+            stoppedData = std::move(fresh);
         return false;
+    }
 
     CloseDataFile();
     openedData = std::move(fresh);

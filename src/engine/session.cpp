@@ -61,6 +61,18 @@ bool Session::OpenData(const std::string& name, std::string bytes)
     });
 }
 
+bool Session::OpenShowingStop(const std::string& path)
+{
+    if (Open(path))
+        return true;
+    return WithinMemory(path, [&] {
+        if (!parser.OpenStoppedData())
+            return false;
+        openedDamage.clear();
+        return SelectForOpenedFile();
+    });
+}
+
 bool Session::SelectForOpenedFile()
 {
     const PsFileType& type = OpenedType();

@@ -7,6 +7,7 @@
 #include "container.h"
 #include "parse.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,20 @@ struct ContainerListing {
     std::vector<ContainerProblem> problems;   // of the container as a whole
 };
 
+// The names a container file takes, for checking a name while it is typed.
+class ContainerNames {
+public:
+    explicit ContainerNames(std::shared_ptr<const Container> container) : container(std::move(container)) {}
+
+    // The container's rule for names, in the user's language.
+    std::string Rule() const;
+    // Why the container does not take `name`, in the user's language; nothing when it does.
+    std::optional<std::string> Refusal(const std::string& name) const;
+
+private:
+    std::shared_ptr<const Container> container;
+};
+
 class Session {
 public:
     // The parser must have loaded its tables.
@@ -87,6 +102,10 @@ public:
     // program opened before then stays open.
     bool Open(const std::string& path);
     bool OpenData(const std::string& name, std::string bytes);
+    // Opens `path` as Open does; when reading it stops on too many invalid codes or characters, after that
+    // message, opens it all the same with the display showing what was read and the report, as a reload that
+    // stops shows them. False when nothing was opened; the program opened before then stays open.
+    bool OpenShowingStop(const std::string& path);
     void Close();
     bool IsOpen() const { return parser.IsOpenedDataFile(); }
     // The form of the opened file (psFlagText, psFlagUtf8, its BASIC and character type).
@@ -141,6 +160,9 @@ public:
     // The name proposed for storing the opened program in a disk image: its own entry name when it came from
     // a container, otherwise its file name cut to 8 characters, in upper case, with ".BAS".
     std::string ProposedEntryName() const;
+    // The same for a container that takes `names`: without its extension when the container takes no such name
+    // (names on a tape have none).
+    std::string ProposedEntryName(const ContainerNames& names) const;
     // The same for an export into `folder` (ending with a separator), never the opened file itself: when the
     // opened file lies there under that name (in any case), a suffix naming the form comes before the extension.
     std::string ProposedExportNameIn(ExportForm form, const std::string& folder) const;
@@ -148,8 +170,16 @@ public:
     // Why the container `target.container` does not take the name `target.reference`; nothing when it does,
     // or when that file is no container (storing into it is refused then).
     static std::optional<std::string> NameRefusal(const ContainerPath& target);
+    // The names the container file `path` takes; an error (not shown) names why `path` is no container.
+    static ContainerResult<ContainerNames> NamesOf(const std::string& path);
+    // Makes `path` a blank container of the kind its suffix names, replacing a file there only once the blank
+    // one is complete; false after showing why it could not.
+    static bool MakeBlankContainer(const std::string& path);
     // Whether the container file `target.container` holds an entry that `target.reference` reaches.
     static bool HasEntry(const ContainerPath& target);
+    // Whether the opened program can be stored in a container in `form`: tokenised or as Ascii text, whatever
+    // its own form.
+    bool CanStore(ExportForm form) const;
     // Why a container cannot hold an export to `form`; nothing when it can (tokenised programs and Ascii text).
     static std::optional<std::string> ContainerFormRefusal(ExportForm form);
     // Exports the opened program to the file `path`. Refused leaves the display unchanged; otherwise it holds
@@ -171,6 +201,7 @@ public:
     // Stores the export as `target.reference` in the container file `target.container` (an existing entry
     // of that name only with `replace`), replacing the file once the new container is complete and read
     // back. Ascii text is stored with CR line ends, the only ones the machines read, whatever the settings.
+    // A tokenised program is stored tokenised again in the BASIC type list's selection when `form` asks for it.
     // Refused, leaving the file unchanged: a file that is no container, a missing container, an invalid
     // name, a form the container cannot hold, the entry the opened program was read from, a full
     // container, an existing entry without `replace`.

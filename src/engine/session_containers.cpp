@@ -126,6 +126,15 @@ std::string Session::ProposedEntryName() const
     return AsciiUpperCase(name) + ".BAS";
 }
 
+std::string Session::ProposedEntryName(const ContainerNames& names) const
+{
+    const std::string name = ProposedEntryName();
+    const std::size_t dot = name.rfind('.');
+    if (names.Refusal(name) && dot != std::string::npos && dot > 0)
+        return name.substr(0, dot);
+    return name;
+}
+
 namespace {
 
 // The message of a name that `container` does not take.
@@ -136,6 +145,55 @@ std::string InvalidName(const Container& container, const std::string& name)
 }
 
 }  // namespace
+
+std::string ContainerNames::Rule() const
+{
+    return container->NameRule();
+}
+
+std::optional<std::string> ContainerNames::Refusal(const std::string& name) const
+{
+    if (container->IsValidName(name))
+        return std::nullopt;
+    return InvalidName(*container, name);
+}
+
+ContainerResult<ContainerNames> Session::NamesOf(const std::string& path)
+{
+    ContainerResult<std::unique_ptr<Container>> container = OpenContainerFile(path);
+    if (!container)
+        return ContainerResult<ContainerNames>::Failure(container.error);
+    return {ContainerNames(std::shared_ptr<const Container>(std::move(*container.value))), ""};
+}
+
+bool Session::MakeBlankContainer(const std::string& path)
+{
+    const std::optional<ContainerKind> kind = ContainerKindForNewFile(path);
+    const ContainerFormat* format = kind ? FormatOf(*kind) : nullptr;
+    if (!format) {
+        ShowContainerError(psErrCannotWrite, path, _("its suffix names no kind of disk image or tape"));
+        return false;
+    }
+    const ContainerResult<std::vector<unsigned char>> blank = format->makeBlank(BlankOptions());
+    if (!blank) {
+        ShowContainerError(psErrCannotWrite, path, blank.error);
+        return false;
+    }
+    enumPsErrCode why = psErrUnknown;
+    const enumPsErrCode locked =
+        UpdateFileExclusively(path, [&] { WriteWholeFile(path, AsString(*blank.value), &why); });
+    if (locked == psErrUnknown && why == psErrUnknown)
+        return true;
+    PsErrInfo error;
+    error.SetInfo(psLocDiskImage, psErrTypeError, locked != psErrUnknown ? locked : why, path);
+    error.ShowMsgBox();
+    return false;
+}
+
+bool Session::CanStore(ExportForm form) const
+{
+    return IsOpen() && !ContainerFormRefusal(form);
+}
 
 std::optional<std::string> Session::NameRefusal(const ContainerPath& target)
 {
@@ -162,7 +220,7 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
                                  bool replace)
 {
     const std::string joined = target.Joined();
-    if (!CanExport(form))
+    if (!IsOpen())
         return {ExportOutcome::Refused, std::string(), joined};
     if (const std::optional<std::string> refusal = ContainerFormRefusal(form))
         return Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + *refusal, joined);
@@ -183,7 +241,7 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
     const OutputSettings saved = Settings();
     Settings().NewLineAscii = 0;
     std::string bytes;
-    ExportResult made = ExportToMemory(form, charType, bytes);
+    ExportResult made = ExportAsToMemory(ExportType(form, charType), bytes);
     Settings() = saved;
     made.path = joined;
     if (!made.Written())

@@ -47,8 +47,13 @@ wxString TypeLabel(const std::string& name);
 void FitListToItems(wxComboBox* list, int narrowest = 0);
 // The file name pattern of `extension` that matches it in any case: "*.[bB][aA][sS]" for "bas".
 wxString CaseFreePattern(const wxString& extension);
-// The file types of the Open dialog.
+// The file types of the Open dialog; the first takes every kind the window opens.
 wxString OpenWildcard();
+// The filter of the disk images and tapes (container_dialogs.cpp).
+wxString ContainerFilesWildcard();
+// Asks `question` about replacing a file, with Replace and Keep it as the answers; Keep it is the answer of
+// Enter. True when the user chose Replace.
+bool AgreesToReplace(wxWindow* parent, const wxString& question, const wxString& caption);
 // The index of the item that a list of `items` selects for `name` (Session::ListItemFor), or wxNOT_FOUND
 // for an empty list.
 int ListIndexFor(const std::vector<std::string>& items, const std::string& name);
@@ -140,9 +145,9 @@ public:
     void OpenDroppedFile(const wxString& path);
     void CloseDataFile();
     void ExportFile(int kind);
-    // File > Export to disk image: the opened program stored as a file of an image the user chooses
-    // (tokenised when it is text, as Ascii text when it is tokenised); a name there is replaced when the
-    // user agrees, the opened file itself never (tokenar_disk.cpp).
+    // File > Export into disk image or tape: the opened program stored in a container, in the form, under
+    // the name and in the container (existing or made blank) that one dialog asks for; a name there is
+    // replaced when the user agrees, the opened program itself never (tokenar_disk.cpp).
     void ExportToDiskImage();
     // The smallest size at which every control and a few lines of the listing show.
     void SetSmallestSize();
@@ -189,11 +194,10 @@ private:
     void FindInListing(const wxString& what, bool forward);
     // The name an export to `form` proposes in the folder of the file dialog: never a file that was opened.
     wxString ProposedExportName(ExportForm form) const;
-    // Whether the user lets an export replace the existing `path`; No is the answer given by Enter.
-    bool AgreesToReplace(const wxString& path);
     // Opens `path` in the session: a file, a program of a container named CONTAINER,REFERENCE, or, for a file
-    // recognised as a container, the program chosen from its list. The path opened, or empty when nothing was
-    // (tokenar_disk.cpp).
+    // recognised as a container, the program chosen in the container chooser. A program whose reading stops
+    // opens after its message with what was read. The path opened, or empty when nothing was, the program
+    // opened before then staying open (tokenar_disk.cpp).
     wxString OpenPath(const wxString& path);
     wxString ChooseFromContainer(const wxString& containerPath, std::vector<ListedEntry> entries);
     // The status bar's message about an export to `target`.
@@ -218,6 +222,7 @@ private:
     wxString dirPath;
     wxString openedPath;   // as OpenDataFile received it; empty while nothing is open
     wxString exportedPath;  // where the last export went; empty before one
+    wxString lastContainer; // the container the last export into one went to
     wxString findText;      // what Find looked for last
     wxMenu* viewMenu;
 

@@ -142,11 +142,13 @@ wxString CaseFreePattern(const wxString& extension)
 
 wxString OpenWildcard()
 {
-    wxString patterns;
+    wxString programs;
     for (const char* extension : {"bin", "bas", "txt", "dat"})
-        patterns << (patterns.empty() ? "" : ";") << CaseFreePattern(extension);
-    return _("Supported files (*.bin;*.bas;*.txt;*.dat)") + "|" + patterns + "|" + _("Disk images (*.dsk)") + "|" +
-           CaseFreePattern("dsk") + "|" + _("All files (*.*)") + "|*";
+        programs << (programs.empty() ? "" : ";") << CaseFreePattern(extension);
+    const wxString containers = ContainerFilesWildcard();
+    return _("Programs, disk images and tapes") + "|" + programs + ";" + containers.AfterFirst('|') + "|" +
+           _("Programs (*.bin;*.bas;*.txt;*.dat)") + "|" + programs + "|" + containers + "|" + _("All files (*.*)") +
+           "|*";
 }
 
 TokenarFileDialog::TokenarFileDialog(const wxString& message, const wxString& defaultDir,
@@ -206,7 +208,7 @@ void TokenarFrame::BuildMenus()
     exportMenu->Append(IDM_EXPORT_ASCII, _("&Ascii Text..."));
     exportMenu->Append(IDM_EXPORT_UTF8, _("&UTF-8 Text..."));
     fileMenu->Append(IDM_EXPORT, _("&Export to"), exportMenu);
-    fileMenu->Append(IDM_EXPORT_DISK, _("Export to &disk image..."));
+    fileMenu->Append(IDM_EXPORT_DISK, _("Export into &disk image or tape..."));
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("E&xit") + "\tCtrl+Q");
     otherMenu->Append(IDM_RENUMBER, _("&Renumber..."));
@@ -420,7 +422,9 @@ void TokenarFrame::ExportFile(int kind)
             return;
         path = dialog.GetPath();
     }
-    if (wxFileName::FileExists(path) && !AgreesToReplace(path))
+    if (wxFileName::FileExists(path) &&
+        !AgreesToReplace(this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
+                         _("Export file")))
         return;
     const ExportResult result = session->Export(item->form, charType, PathBytes(path));
     const wxString message = ExportMessage(result, path);
@@ -448,10 +452,9 @@ wxString TokenarFrame::ProposedExportName(ExportForm form) const
     return name.GetFullName();
 }
 
-bool TokenarFrame::AgreesToReplace(const wxString& path)
+bool AgreesToReplace(wxWindow* parent, const wxString& question, const wxString& caption)
 {
-    wxMessageDialog ask(this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
-                        _("Export file"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    wxMessageDialog ask(parent, question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     ask.SetYesNoLabels(_("&Replace"), _("&Keep it"));
     return ask.ShowModal() == wxID_YES;
 }

@@ -255,6 +255,45 @@ TEST_F(DetectTest, TextAbortedInEveryCharacterTypeLeavesTheDisplayEmpty)
     EXPECT_TRUE(Display().empty());
 }
 
+TEST_F(DetectTest, AFileRefusedForItsStopOpensAllTheSameWithWhatWasReadUnderTheReport)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool text;
+        const char* stop;   // the report's line on the stop begins so
+    } cases[] = {
+        {"intermediate code", Program({{5, "\x87"}, {10, std::string(25, '\x01')}, {20, "\x87"}}), false,
+         "Aborted converting because too many invalid BASIC code"},
+        {"UTF-8 text", "5 PRINT\n" + ManyInvalidChars(), true,
+         "Aborted converting because too many invalid UTF-8 code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::MessageCapture captured;
+        ASSERT_FALSE(parser.OpenData("stopped.dat", c.bytes));
+        ASSERT_TRUE(parser.OpenStoppedData());
+        EXPECT_EQ(captured.Messages().size(), 1u) << "the stop is shown once, by the refusal";
+        EXPECT_TRUE(parser.IsOpenedDataFile());
+        EXPECT_EQ(parser.GetOpenedDataInfoPtr()->name, "stopped.dat");
+        EXPECT_EQ(parser.GetOpenedDataTypePtr()->GetFlag(psFlagText), c.text);
+        const TextLines display = Display();
+        const size_t reportLines = parser.GetParsedReportLineCount();
+        ASSERT_GT(reportLines, 0u);
+        ASSERT_LT(reportLines, display.size()) << "the lines read before the stop follow the report";
+        bool stopReported = false;
+        for (size_t i = 0; i < reportLines; ++i)
+            stopReported = stopReported || display[i].find(c.stop) != std::string::npos;
+        EXPECT_TRUE(stopReported);
+        EXPECT_EQ(display[reportLines], "5 PRINT");
+        EXPECT_FALSE(parser.OpenStoppedData()) << "taken once";
+    }
+    // Another kind of refusal leaves nothing to open.
+    EXPECT_FALSE(parser.OpenData("empty.dat", ""));
+    EXPECT_FALSE(parser.OpenStoppedData());
+    EXPECT_EQ(parser.GetOpenedDataInfoPtr()->name, "stopped.dat");
+}
+
 TEST_F(DetectTest, LeavesTheReadPositionAtTheDataStart)
 {
     const struct {

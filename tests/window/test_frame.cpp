@@ -29,9 +29,12 @@ namespace {
 const wxString blockA = wxString::FromUTF8("\xE2\x96\x88");   // 80 in "Screen A"
 const wxString blockB = wxString::FromUTF8("\xE2\x96\x92");   // 80 in "Screen B"
 
-const wxString openWildcard =
-    "Supported files (*.bin;*.bas;*.txt;*.dat)|*.[bB][iI][nN];*.[bB][aA][sS];*.[tT][xX][tT];*.[dD][aA][tT]|"
-    "Disk images (*.dsk)|*.[dD][sS][kK]|All files (*.*)|*";
+const wxString programPatterns = "*.[bB][iI][nN];*.[bB][aA][sS];*.[tT][xX][tT];*.[dD][aA][tT]";
+const wxString containerPatterns = "*.[dD][sS][kK];*.[vV][dD][kK];*.[cC][aA][sS];*.[wW][aA][vV]";
+const wxString openWildcard = "Programs, disk images and tapes|" + programPatterns + ";" + containerPatterns +
+                              "|Programs (*.bin;*.bas;*.txt;*.dat)|" + programPatterns +
+                              "|Disk images and tapes (*.dsk;*.vdk;*.cas;*.wav)|" + containerPatterns +
+                              "|All files (*.*)|*";
 const wxString asciiWildcard = "ASCII file (*.bas)|*.bas|All files (*.*)|*.*";
 const wxString utf8Wildcard = "TEXT file (*.txt)|*.txt|All files (*.*)|*.*";
 const wxString basicWildcard = "BASIC file (*.bin)|*.bin|All files (*.*)|*.*";
@@ -320,6 +323,27 @@ TEST_F(WindowTest, ADroppedFolderOrUnreadableFileKeepsTheOpenFile)
     EXPECT_EQ(1u, Messages().size()) << MessageList();
     EXPECT_EQ(TitleOf(PathName(program)), Frame()->GetTitle());
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
+}
+
+TEST_F(WindowTest, AFileWhoseReadingStopsShowsWhatWasReadAndTheReportAfterTheMessage)
+{
+    const std::string first = files.Write("prog.bin", TokenisedProgram());
+    OpenByDialog(first);
+    // Line 10 holds more invalid codes than any BASIC type lets pass: the reading stops there.
+    const std::string damaged = files.Write(
+        "damaged.bin", testutil::Bytes({0xFF, 0x00, 0x26, 0x26, 0x07, 0x00, 0x05, 0x87, 0x00, 0x26, 0x25, 0x00, 0x0A}) +
+                           std::string(25, '\x01') + testutil::Bytes({0x00, 0x00, 0x00}));
+    OpenByDialog(damaged);
+
+    ASSERT_EQ(1u, Messages().size()) << MessageList();
+    EXPECT_EQ("Parse stopped. Too many invalid BASIC codes exist. (" + damaged + ")", Messages()[0].message);
+    EXPECT_EQ(TitleOf(PathName(damaged)), Frame()->GetTitle());
+    EXPECT_TRUE(Radio(TokenarPanel::ID_BINARY)->GetValue());
+    const wxString text = Text();
+    EXPECT_TRUE(text.StartsWith("----- Result Report -----\n")) << text;
+    EXPECT_NE(wxNOT_FOUND, text.Find("Aborted converting because too many invalid BASIC code exists.")) << text;
+    EXPECT_TRUE(text.EndsWith("\n\n5 PRINT\n")) << text;
+    EXPECT_EQ(PathName(damaged), Frame()->RecentFiles().front());
 }
 
 TEST_F(WindowTest, DroppingFilesOpensTheFirstOnly)

@@ -162,9 +162,10 @@ TEST(OpenDialog, FiltersMatchTheExtensionsInAnyCase)
                 return true;
         return false;
     };
-    for (const char* name : {"ANTS.BAS", "ants.bas", "Prog.Bin", "LIST.TXT", "table.dat", "x.DaT"})
+    for (const char* name : {"ANTS.BAS", "ants.bas", "Prog.Bin", "LIST.TXT", "table.dat", "x.DaT", "DRIVE0.DSK",
+                             "dragon.vdk", "tape.CAS", "tape.wav"})
         EXPECT_TRUE(matches(name)) << name;
-    for (const char* name : {"ants.basic", "bas", "notes.md"})
+    for (const char* name : {"ants.basic", "bas", "notes.md", "song.mp3"})
         EXPECT_FALSE(matches(name)) << name;
 }
 

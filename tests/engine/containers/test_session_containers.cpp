@@ -139,8 +139,50 @@ TEST_F(SessionContainers, AnExportIntoAnImageStoresAsciiTextWithCrLineEndsAndKee
     const ExportResult again = session.ExportInto(ExportForm::Ascii, "", {image, "NEW.BAS"}, false);
     EXPECT_EQ(again.outcome, ExportOutcome::Refused);
     EXPECT_EQ(again.reason, "Cannot write file. (" + image + ": A file named NEW.BAS exists already.)");
-    EXPECT_EQ(session.ExportInto(ExportForm::Intermediate, "", {image, "NEW.BAS"}, false).outcome,
-              ExportOutcome::Refused);   // intermediate code is never exported to itself
+}
+
+TEST_F(SessionContainers, ATokenisedProgramIsStoredTokenisedWhenThatFormIsChosen)
+{
+    const std::string image = dir.Write("drive0.img", BlankImage());
+    const std::string program = Program({{10, "\x87"}, {20, "\x87"}});
+    ASSERT_TRUE(session.OpenData("in.bin", program));
+    EXPECT_TRUE(session.CanStore(ExportForm::Intermediate));
+    EXPECT_FALSE(session.CanStore(ExportForm::Utf8));
+    const ExportResult stored = session.ExportInto(ExportForm::Intermediate, "", {image, "TOKENS.BAS"}, false);
+    EXPECT_EQ(stored.outcome, ExportOutcome::Complete) << stored.reason;
+    EXPECT_EQ(EntryOf(image, "TOKENS.BAS"), program);
+}
+
+TEST_F(SessionContainers, ANewContainerIsMadeBlankAndTellsItsRuleForNames)
+{
+    for (const char* name : {"new.dsk", "new.vdk", "new.cas", "new.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        ASSERT_TRUE(Session::MakeBlankContainer(path));
+        const ContainerResult<ContainerListing> listing = session.List(path, false);
+        ASSERT_TRUE(listing) << listing.error;
+        EXPECT_TRUE(listing.value->entries.empty());
+        const ContainerResult<ContainerNames> names = Session::NamesOf(path);
+        ASSERT_TRUE(names) << names.error;
+        EXPECT_FALSE(names.value->Rule().empty());
+        EXPECT_EQ(names.value->Refusal("PROG"), std::nullopt);
+        const std::optional<std::string> refusal = names.value->Refusal("MUCH,TOO,LONG.NAME");
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_NE(refusal->find(names.value->Rule()), std::string::npos) << *refusal;
+    }
+    // The proposed name follows the container: names on a tape have no extension.
+    ASSERT_TRUE(session.OpenData("ah-title-screen.bin", Program({{10, "\x87"}})));
+    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.dsk")).value), "AH-TITLE.BAS");
+    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.cas")).value), "AH-TITLE");
+
+    const std::string notes = dir.Write("notes.txt", "kept");
+    testutil::MessageCapture captured;
+    EXPECT_FALSE(Session::MakeBlankContainer(notes));
+    ASSERT_EQ(captured.Messages().size(), 1u);
+    EXPECT_EQ(captured.Messages()[0].message,
+              "Cannot write file. (" + notes + ": its suffix names no kind of disk image or tape)");
+    EXPECT_EQ(testutil::ReadFile(notes), "kept");
+    EXPECT_FALSE(Session::NamesOf(notes));
 }
 
 TEST_F(SessionContainers, AStoreIsRefusedWithItsReasonAndLeavesTheFileUnchanged)
