@@ -223,9 +223,9 @@ bool RefuseContainerAsProgram(Session& session, const std::string& path)
 
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
 {
+    // Damage read around in a container heads the program's report of problems.
     if (RefuseContainerAsProgram(session, path) || !session.Open(path))
         return false;
-    WarnOfDamage(path, session.OpenedDamage());
     for (const ReadAction& action : actions)
         ApplyReadOption(session, action);
     return true;
@@ -252,7 +252,7 @@ CliStatus RunRequest(const CliRequest& request)
     std::optional<JsonReport> report;
     if (request.jsonReport) {
         errors.SetEcho(false);
-        report.emplace(request.command, errors);
+        report.emplace(request.command, errors, std::cerr);
     }
     JsonReport* const reportTo = report ? &*report : nullptr;
     CliStatus status;
@@ -268,6 +268,6 @@ CliStatus RunRequest(const CliRequest& request)
     }
     status = WorseStatus(status, CheckStandardOutput());
     if (report)
-        report->Write(std::cerr);
+        report->Finish();
     return status;
 }

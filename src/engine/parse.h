@@ -190,8 +190,9 @@ public:
 
     // --- Opening and reloading ---
     bool OpenDataFile(const std::string& path);
-    // Opens `bytes` as if they had been read from a file named `name`.
-    bool OpenData(const std::string& name, std::string bytes);
+    // Opens `bytes` as if they had been read from a file named `name`. `sourceDamage` (damage that the bytes
+    // were read around, such as a damaged disk image's) heads every report of the program while it is open.
+    bool OpenData(const std::string& name, std::string bytes, const ParseResult& sourceDamage = ParseResult());
     bool ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string& charType);
     bool ReloadOpenedBinaryData(int setFlags, int clearFlags, const std::string& basicType);
     bool ReloadParsedData(int setFlags, int clearFlags, const std::string& charType);
@@ -250,6 +251,9 @@ private:
     AsciiCache ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result);
     // Records in `result` that `info`'s DragonDOS header gives a length that counts the header too.
     static void ReportDragonDosLength(const PsFileInfo& info, ParseResult& result);
+    // Records in `result` that a zero link ends `info`'s program before the length its file header gives,
+    // with more of the program behind it.
+    static void ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result);
     // The same for the opened program, from the cache when it was read so before; the cached problems are
     // added to `result` again.
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,
@@ -278,6 +282,7 @@ private:
     TextLines parsedReport;        // the report block at the top of the display
     std::shared_ptr<const TextLines> parsedAscii;   // the program below it, converted when asked for
     ParseResult parsedResult;      // the problems of the report at the top of the display lines
+    ParseResult openedDamage;      // of the opened program's source; heads every report of it
     AsciiCache asciiCache;         // of the opened program
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     CodeMapTable charTable;

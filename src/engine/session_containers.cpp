@@ -88,10 +88,10 @@ bool Session::OpenFromContainer(const std::string& path, const ContainerPath& in
         ShowContainerError(psErrFileNotFound, inside.container, file.error);
         return false;
     }
-    if (!OpenData(path, AsString(file.value->bytes)))
-        return false;
-    openedDamage = std::move(file.value->problems);
-    return true;
+    // Damage of the whole container (a cut image, a broken directory) puts every program read from it in doubt.
+    std::vector<ContainerProblem> damage = (*container.value)->Problems();
+    damage.insert(damage.end(), file.value->problems.begin(), file.value->problems.end());
+    return OpenReadAround(path, AsString(file.value->bytes), std::move(damage));
 }
 
 ContainerResult<ContainerListing> Session::List(const std::string& path, bool detect)
