@@ -51,11 +51,11 @@ bool HoldsAbortingCode(const ParseResult& problems)
     return false;
 }
 
-// What became of the file: a conversion stopped by too many problems (whether it was a reading or an export
-// that wrote nothing), refused with an error, done with problems or complete.
-const char* ResultName(CliStatus status, bool withError, const ParseResult& problems)
+// What became of the file: a conversion stopped (a reading by too many problems, or an export that wrote
+// nothing), refused with an error, done with problems or complete.
+const char* ResultName(CliStatus status, bool withError, const ParseResult& problems, bool exportAborted)
 {
-    if (HoldsAbortingCode(problems))
+    if (exportAborted || HoldsAbortingCode(problems))
         return "aborted";
     if (withError || status >= cliRefused)
         return "error";
@@ -160,7 +160,7 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
         {"basic_type", OrNull(opened, session.BasicTypeSelection())},
         {"char_type", OrNull(utf8, type.GetCharType())},
         {"status", static_cast<int>(status)},
-        {"result", ResultName(status, !error.empty(), problems)},
+        {"result", ResultName(status, !error.empty(), problems, opened && session.Parser().ExportAborted())},
         {"error", OrNull(!error.empty(), error)},
         {"problems", json::array()},
         {"problems_not_listed", problems.GetDroppedCount()},

@@ -82,6 +82,7 @@ void Parse::CloseDataFile()
 {
     openedData.Close();
     openedDamage.Empty();
+    exportAborted = false;
     ForgetAsciiLines();
 }
 

@@ -128,6 +128,21 @@ std::string Session::ProposedEntryName() const
 
 namespace {
 
+// Why `container` must not be written into: its damage, which a write would build on (a damaged directory or
+// allocation can give the new file granules that another file holds); nothing for a sound container.
+std::optional<std::string> DamageRefusal(const Container& container)
+{
+    std::vector<ContainerProblem> damage = container.Problems();
+    for (const ContainerEntry& entry : container.Entries())
+        for (const ContainerProblem& problem : entry.problems)
+            damage.push_back({problem.code, entry.name + ": " + problem.message});
+    if (damage.empty())
+        return std::nullopt;
+    // TRANSLATORS: the values are the damage's code, then its description.
+    return FillIn(_("it is damaged (%s: %s); nothing is written into a damaged container"),
+                  {damage.front().code, damage.front().message});
+}
+
 // The message of a name that `container` does not take.
 std::string InvalidName(const Container& container, const std::string& name)
 {
@@ -195,6 +210,10 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
         const ContainerResult<std::unique_ptr<Container>> current = OpenContainerFile(target.container);
         if (!current) {
             stored = Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + current.error, joined);
+            return;
+        }
+        if (const std::optional<std::string> refusal = DamageRefusal(**current.value)) {
+            stored = Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + *refusal, joined);
             return;
         }
         const ContainerResult<std::vector<unsigned char>> written = (*current.value)->Write(

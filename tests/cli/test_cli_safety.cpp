@@ -124,6 +124,7 @@ TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
         const CliResult json = Run(toFile);
         EXPECT_EQ(json.status, 2);
         EXPECT_NE(json.err.find(c.json), std::string::npos) << json.err;
+        EXPECT_NE(json.err.find("\"result\": \"aborted\""), std::string::npos) << json.err;
         EXPECT_EQ(dir.Read("target"), "the old good file\n");
 
         args.insert(args.end(), {"-o", "-"});

@@ -152,10 +152,10 @@ std::unique_ptr<DragonDosDisk> DragonDosDisk::Recognise(const std::vector<unsign
                                                               "the VDK header")));
         return disk;
     }
+    // A headerless image that is not a whole number of sectors was cut short inside one: it is read as such.
     for (int sides : {1, 2}) {
         const std::optional<int> tracks = geometryAt(0, sides);
-        if (tracks && bytes.size() % SectorSize == 0 &&
-            bytes.size() <= static_cast<std::size_t>(*tracks * sides * SectorsPerSide) * SectorSize)
+        if (tracks && bytes.size() <= static_cast<std::size_t>(*tracks * sides * SectorsPerSide) * SectorSize)
             return std::unique_ptr<DragonDosDisk>(new DragonDosDisk(bytes, 0, *tracks, sides));
     }
     return nullptr;

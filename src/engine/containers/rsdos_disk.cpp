@@ -73,6 +73,12 @@ RsDosDisk::RsDosDisk(DiskImage opened) : image(std::move(opened)), problems(AsPr
 std::unique_ptr<Container> RsDosDisk::Recognise(const std::vector<unsigned char>& bytes)
 {
     DiskResult<DiskImage> opened = DiskImage::Open(bytes);
+    if (!opened)
+        return nullptr;
+    // Bytes beyond whole sectors may be a stray tail rather than a header: where taking them as a header
+    // shifts the directory track into garbage and the image reads well without, they are a tail.
+    if (!HasDirectoryTrack(*opened.value) && opened.value->HeaderSize() != 0)
+        opened = DiskImage::Open(bytes, 0);
     if (!opened || !HasDirectoryTrack(*opened.value))
         return nullptr;
     return std::unique_ptr<Container>(new RsDosDisk(std::move(*opened.value)));
