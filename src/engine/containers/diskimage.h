@@ -96,6 +96,8 @@ public:
 
     // The file `name` ("NAME.EXT" or "NAME" for a blank extension, case ignored). An error if there is none.
     DiskResult<DiskFile> ReadFile(const std::string& name) const;
+    // The file at `position` of Directory(), whatever its name holds.
+    DiskFile ReadListedFile(std::size_t position) const;
 
     // The image with `data` stored as `name`, checked by reading it back. An error leaves nothing written:
     // an invalid name, an existing file without `replace`, a full directory or disk, a cut-short image.

@@ -355,6 +355,12 @@ DiskResult<DiskFile> DiskImage::ReadFile(const std::string& name) const
     return {ReadListed(slots, chains, *file), ""};
 }
 
+DiskFile DiskImage::ReadListedFile(std::size_t position) const
+{
+    const std::vector<Slot> slots = ListedSlots();
+    return ReadListed(slots, FollowChains(slots), position);
+}
+
 std::vector<bool> DiskImage::ReachedGranules(const std::vector<Chain>& chains, std::optional<std::size_t> except) const
 {
     std::vector<bool> reached(Granules(), false);

@@ -1,6 +1,7 @@
 // Color Computer disk images as a container: recognition by the directory track, entries and stores.
 #include "rsdos_disk.h"
 
+#include "ascii_text.h"
 #include "diskimage_layout.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ std::vector<ContainerEntry> RsDosDisk::Entries() const
     std::vector<ContainerEntry> entries;
     for (const DiskDirEntry& file : image.Directory()) {
         ContainerEntry entry;
-        entry.name = file.FullName();
+        entry.name = EscapedEntryName(file.FullName());
         entry.reference = entry.name;
         entry.type = EntryTypeOf(file.type);
         entry.rawType = file.type;
@@ -108,6 +109,14 @@ std::vector<ContainerEntry> RsDosDisk::Entries() const
 
 ContainerResult<ContainerFile> RsDosDisk::Read(const std::string& reference) const
 {
+    // By the listed spelling first, which reaches any name (one with a dot, a comma or a control code too).
+    const std::vector<DiskDirEntry> directory = image.Directory();
+    for (std::size_t position = 0; position < directory.size(); ++position) {
+        if (AsciiUpperCase(EscapedEntryName(directory[position].FullName())) == AsciiUpperCase(reference)) {
+            DiskFile file = image.ReadListedFile(position);
+            return {ContainerFile{std::move(file.bytes), AsProblems(file.problems, DamagedFileCode)}, ""};
+        }
+    }
     DiskResult<DiskFile> file = image.ReadFile(reference);
     if (!file)
         return ContainerResult<ContainerFile>::Failure(file.error);
