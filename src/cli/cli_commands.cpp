@@ -129,6 +129,10 @@ CliStatus DescribeInput(Session& session, const CliRequest& request, JsonReport*
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
     DescribeTail(session, std::cout);
+    // info shows no report of problems; damage read around is still named, as warnings (the JSON report
+    // lists it among the problems).
+    if (!report)
+        WarnOfDamage(request.files.front(), session.OpenedDamage());
     return entry.Done(DisplayStatus(session));
 }
 

@@ -251,6 +251,10 @@ TEST_F(CliSafety, DamageReadAroundIsCountedAndNeverWrittenInto)
         EXPECT_NE(shown.out.find("\n10 PRINT"), std::string::npos) << "what can be read is read";
         EXPECT_EQ(shown.out.find("\n1020 PRINT") == std::string::npos, c.lastLineLost);
 
+        const CliResult described = Run({"info", input});
+        EXPECT_EQ(described.status, 1);
+        EXPECT_EQ(described.err.empty(), !c.image) << "info names the damage: " << described.err;
+
         const CliResult json = Run({"export", input, "--to", "ascii", "-o", "-", "--report", "json"});
         EXPECT_EQ(json.status, 1);
         const nlohmann::json report = nlohmann::json::parse(json.err, nullptr, false);
