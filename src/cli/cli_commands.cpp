@@ -129,6 +129,10 @@ CliStatus DescribeInput(Session& session, const CliRequest& request, JsonReport*
               << "bom: " << (input.type.GetFlag(psFlagBom) ? 1 : 0) << "\n"
               << "data-offset: " << input.dataOffset << "\n";
     DescribeTail(session, std::cout);
+    // info shows no report of problems; damage read around is still named, as warnings (the JSON report
+    // lists it among the problems).
+    if (!report)
+        WarnOfDamage(request.files.front(), session.OpenedDamage());
     return entry.Done(DisplayStatus(session));
 }
 
@@ -223,9 +227,9 @@ bool RefuseContainerAsProgram(Session& session, const std::string& path)
 
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
 {
+    // Damage read around in a container heads the program's report of problems.
     if (RefuseContainerAsProgram(session, path) || !session.Open(path))
         return false;
-    WarnOfDamage(path, session.OpenedDamage());
     for (const ReadAction& action : actions)
         ApplyReadOption(session, action);
     return true;
@@ -252,7 +256,7 @@ CliStatus RunRequest(const CliRequest& request)
     std::optional<JsonReport> report;
     if (request.jsonReport) {
         errors.SetEcho(false);
-        report.emplace(request.command, errors);
+        report.emplace(request.command, errors, std::cerr);
     }
     JsonReport* const reportTo = report ? &*report : nullptr;
     CliStatus status;
@@ -268,6 +272,6 @@ CliStatus RunRequest(const CliRequest& request)
     }
     status = WorseStatus(status, CheckStandardOutput());
     if (report)
-        report->Write(std::cerr);
+        report->Finish();
     return status;
 }

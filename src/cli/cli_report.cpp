@@ -27,6 +27,7 @@ json OrNull(bool present, const std::string& value)
 
 json ProblemEntry(const ParseResultItem& item)
 {
+    const bool damage = item.code == prErrContainerDamage;
     return json{
         {"line_number", item.lineNumber},
         {"row", item.row},
@@ -36,21 +37,47 @@ json ProblemEntry(const ParseResultItem& item)
         // The bytes or character that the problem is about: the records name them only as display text (the
         // report line's detail), not as bytes, so the report leaves them out.
         {"offending", nullptr},
+        {"detail", OrNull(!item.detail.empty(), item.detail)},
+        // Damage keeps the container's own code as its conversion name.
+        {"damage", OrNull(damage, item.text)},
     };
 }
 
-// What became of the file: refused with an error, aborted by too many problems, done with problems or
-// complete.
-const char* ResultName(CliStatus status, bool withError, const ParseResult& problems)
+bool HoldsAbortingCode(const ParseResult& problems)
 {
+    for (const enumPrErrCode code : AllPrErrCodes())
+        if (IsAbortingPrErrCode(code) && problems.Holds(code))
+            return true;
+    return false;
+}
+
+// What became of the file: a conversion stopped (a reading by too many problems, or an export that wrote
+// nothing), refused with an error, done with problems or complete.
+const char* ResultName(CliStatus status, bool withError, const ParseResult& problems, bool exportAborted)
+{
+    if (exportAborted || HoldsAbortingCode(problems))
+        return "aborted";
     if (withError || status >= cliRefused)
         return "error";
-    bool aborted = false;
-    for (unsigned long i = 0; i < problems.GetCount(); ++i)
-        aborted = aborted || IsAbortingPrErrCode(problems.Item(i).code);
-    if (aborted)
-        return "aborted";
-    return problems.GetCount() > 0 ? "problems" : "complete";
+    return problems.GetCount() > 0 || problems.GetDroppedCount() > 0 ? "problems" : "complete";
+}
+
+// `text` with each of its lines but the first indented by `indent`.
+std::string Indented(const std::string& text, const std::string& indent)
+{
+    std::string indented;
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n')
+            indented += indent;
+    }
+    return indented;
+}
+
+// File names are bytes; one that is not UTF-8 gets U+FFFD for each byte that is not.
+std::string Dumped(const json& value)
+{
+    return value.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 // The bytes after the end-of-program marker: how many and where they begin; null for none.
@@ -63,15 +90,26 @@ json AfterEnd(const ProgramTail& tail)
 
 }  // namespace
 
-JsonReport::JsonReport(const std::string& command, const ErrorWatch& watch)
+JsonReport::JsonReport(const std::string& commandName, const ErrorWatch& watch, std::ostream& stream)
     : errors(watch),
+      out(stream),
+      command(commandName),
       messagesTaken(watch.Count()),
-      document(std::make_unique<json>(json{{"version", Version}, {"command", command}, {"files", json::array()}})),
+      entriesWritten(0),
+      opened(false),
       current(nullptr)
 {
 }
 
 JsonReport::~JsonReport() = default;
+
+void JsonReport::WriteOpening()
+{
+    if (opened)
+        return;
+    opened = true;
+    out << "{\n  \"version\": " << Version << ",\n  \"command\": " << Dumped(command) << ",\n  \"files\": [";
+}
 
 JsonReport::Entry::Entry(JsonReport* r, Session& s, const std::string& path) : report(r), session(s)
 {
@@ -122,14 +160,17 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
         {"basic_type", OrNull(opened, session.BasicTypeSelection())},
         {"char_type", OrNull(utf8, type.GetCharType())},
         {"status", static_cast<int>(status)},
-        {"result", ResultName(status, !error.empty(), problems)},
+        {"result", ResultName(status, !error.empty(), problems, opened && session.Parser().ExportAborted())},
         {"error", OrNull(!error.empty(), error)},
         {"problems", json::array()},
+        {"problems_not_listed", problems.GetDroppedCount()},
         {"after_end", AfterEnd(opened ? OpenedProgramTail(*current) : ProgramTail())},
     };
     for (unsigned long i = 0; i < problems.GetCount(); ++i)
         entry["problems"].push_back(ProblemEntry(problems.Item(i)));
-    (*document)["files"].push_back(std::move(entry));
+    WriteOpening();
+    out << (entriesWritten++ == 0 ? "\n    " : ",\n    ") << Indented(Dumped(entry), "    ");
+    out.flush();
     current = nullptr;
 }
 
@@ -141,15 +182,13 @@ bool JsonReport::TakeUsageError(const std::string& message)
     return true;
 }
 
-void JsonReport::Write(std::ostream& out) const
+void JsonReport::Finish()
 {
-    json written = *document;
-    std::string outside = outsideFiles;
-    for (size_t i = messagesTaken; i < errors.Messages().size(); ++i)
-        AppendLine(outside, errors.Messages()[i]);
-    written["error"] = OrNull(!outside.empty(), outside);
-    // File names are bytes; one that is not UTF-8 gets U+FFFD for each byte that is not.
-    out << written.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    AppendLine(outsideFiles, NewMessages());
+    WriteOpening();
+    out << (entriesWritten > 0 ? "\n  ]" : "]") << ",\n  \"error\": "
+        << Dumped(OrNull(!outsideFiles.empty(), outsideFiles)) << "\n}\n";
+    out.flush();
 }
 
 void ReportUsageError(JsonReport* report, const std::string& message)

@@ -1,14 +1,12 @@
 // The machine-readable report of info, show and export (--report json): one JSON document on standard error
 // with an entry per input file, in place of the report text and the error messages. Its layout is the one
-// the manual page documents (JSON REPORT), under a version number.
+// the manual page documents (JSON REPORT), under a version number. Each file's entry is written as soon as the
+// file is done, so that a batch holds one file's problems at a time.
 #pragma once
 
 #include "cli_args.h"
 #include "session.h"
 
-#include <nlohmann/json_fwd.hpp>
-
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -20,8 +18,8 @@ public:
     // given another meaning); new fields and new problem code names keep it.
     static constexpr int Version = 1;
 
-    // The messages that `errors` keeps from now on are the report's.
-    JsonReport(const std::string& command, const ErrorWatch& errors);
+    // The messages that `errors` keeps from now on are the report's; the document goes to `out`.
+    JsonReport(const std::string& command, const ErrorWatch& errors, std::ostream& out);
     ~JsonReport();
     JsonReport(const JsonReport&) = delete;
     JsonReport& operator=(const JsonReport&) = delete;
@@ -42,8 +40,8 @@ public:
     // Enters a usage error as the error of the file being handled; false when no file is, as the error
     // concerns the whole command line.
     bool TakeUsageError(const std::string& message);
-    // Writes the document; messages that belong to no file are its top-level error.
-    void Write(std::ostream& out) const;
+    // Ends the document; messages that belong to no file are its top-level error.
+    void Finish();
 
 private:
     void Begin(Session& session, const std::string& path);
@@ -51,9 +49,15 @@ private:
     // The messages shown since the last call, one a line; empty for none.
     std::string NewMessages();
 
+    // Writes the document's opening up to its array of files, once.
+    void WriteOpening();
+
     const ErrorWatch& errors;
+    std::ostream& out;
+    const std::string command;
     size_t messagesTaken;
-    std::unique_ptr<nlohmann::ordered_json> document;
+    size_t entriesWritten;
+    bool opened;                  // the document's opening has been written
     std::string outsideFiles;     // messages shown outside every file's entry
     Session* current;             // of the file being handled; null between files
     std::string currentPath;

@@ -91,6 +91,8 @@ const int* Parse::GetStartAddrsPtr(size_t* count) const
 void Parse::CloseDataFile()
 {
     openedData.Close();
+    openedDamage.Empty();
+    exportAborted = false;
     ForgetAsciiLines();
 }
 
@@ -115,8 +117,10 @@ void Parse::ClearDisplay()
 
 void Parse::ReportToDisplay(ParseResult& result)
 {
-    Report(result, parsedReport);
-    parsedResult = result;
+    ParseResult shown = openedDamage;
+    shown.Append(result);
+    Report(shown, parsedReport);
+    parsedResult = std::move(shown);
 }
 
 void Parse::ShowAsciiLines(std::shared_ptr<const TextLines> asciiLines)

@@ -194,8 +194,9 @@ public:
 
     // --- Opening and reloading ---
     bool OpenDataFile(const std::string& path);
-    // Opens `bytes` as if they had been read from a file named `name`.
-    bool OpenData(const std::string& name, std::string bytes);
+    // Opens `bytes` as if they had been read from a file named `name`. `sourceDamage` (damage that the bytes
+    // were read around, such as a damaged disk image's) heads every report of the program while it is open.
+    bool OpenData(const std::string& name, std::string bytes, const ParseResult& sourceDamage = ParseResult());
     // After OpenData refused a file because reading it stopped on too many invalid codes or characters (its
     // message shown): opens that file all the same and shows what was read before the stop under the report,
     // as a reload that stops shows it. False when the last refusal was of another kind.
@@ -258,6 +259,9 @@ private:
     AsciiCache ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result);
     // Records in `result` that `info`'s DragonDOS header gives a length that counts the header too.
     static void ReportDragonDosLength(const PsFileInfo& info, ParseResult& result);
+    // Records in `result` that a zero link ends `info`'s program before the length its file header gives,
+    // with more of the program behind it.
+    static void ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result);
     // The same for the opened program, from the cache when it was read so before; the cached problems are
     // added to `result` again.
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,
@@ -288,9 +292,11 @@ private:
     TextLines parsedReport;        // the report block at the top of the display
     std::shared_ptr<const TextLines> parsedAscii;   // the program below it, converted when asked for
     ParseResult parsedResult;      // the problems of the report at the top of the display lines
+    ParseResult openedDamage;      // of the opened program's source; heads every report of it
     AsciiCache asciiCache;         // of the opened program
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     PsFileInfo stoppedData;        // the file OpenData refused last when its reading stopped; else none
+    ParseResult stoppedDamage;     // the damage that file's source was read around
     CodeMapTable charTable;
     CodeMapTable basicTable;
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type

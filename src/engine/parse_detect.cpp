@@ -153,7 +153,9 @@ bool Parse::OpenStoppedData()
         return false;
     CloseDataFile();
     openedData = std::move(stoppedData);
+    openedDamage = std::move(stoppedDamage);
     stoppedData = PsFileInfo();
+    stoppedDamage.Empty();
     const bool text = openedData.type.GetFlag(psFlagText);
     // Shown as detection shows a file it accepts: in UTF-8, in the character type the reading chose.
     PsFileType displayType;

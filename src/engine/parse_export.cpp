@@ -123,7 +123,8 @@ bool Parse::ExportData()
 
     if (outWriteFailed)
         return ShowError(psLocWriteFailed, writeFailure, outData.name);
-    if (result.GetCount() > 0)
+    // The report counts the damage of the program's source too: an output read around it is not complete.
+    if (parsedResult.GetCount() > 0)
         return false;
     parsedReport.push_back(_("----- Complete. -----"));
     parsedReport.push_back(std::string());

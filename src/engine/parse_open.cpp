@@ -2,9 +2,13 @@
 // how the opened file is read or shown; the opened program's Ascii text lines are read once per reading.
 #include "parse.h"
 #include "dragondos_file.h"
+#include "parse_intermediate.h"
+#include "program_refs.h"
 #include "translate.h"
 
 #include "fileio.h"
+
+#include <utility>
 
 namespace {
 
@@ -26,19 +30,25 @@ bool Parse::OpenDataFile(const std::string& path)
     return OpenData(path, std::move(bytes));
 }
 
-bool Parse::OpenData(const std::string& name, std::string bytes)
+bool Parse::OpenData(const std::string& name, std::string bytes, const ParseResult& sourceDamage)
 {
     stoppedData = PsFileInfo();
     PsFileInfo fresh;
     fresh.name = name;
     fresh.Open(std::move(bytes));
+    // Detection reports into the display already: the damage must head that report.
+    ParseResult previousDamage = std::exchange(openedDamage, sourceDamage);
     if (!CheckDataFormat(fresh)) {
-        if (errInfo.code == psErrTooManyInvalidBasicCodes || errInfo.code == psErrTooManyInvalidChars)
+        openedDamage = std::move(previousDamage);
+        if (errInfo.code == psErrTooManyInvalidBasicCodes || errInfo.code == psErrTooManyInvalidChars) {
             stoppedData = std::move(fresh);
+            stoppedDamage = sourceDamage;
+        }
         return false;
     }
 
     CloseDataFile();
+    openedDamage = sourceDamage;
     openedData = std::move(fresh);
     asciiCache = std::move(pendingCache);
     pendingCache = AsciiCache();
@@ -64,6 +74,44 @@ void Parse::ReportDragonDosLength(const PsFileInfo& info, ParseResult& result)
         result.Add(0, 0, 0, _("Binary->Ascii"), prErrLengthCountsHeader);
 }
 
+namespace {
+
+// The length of the program that the file header of `info` gives (FF + length, or DragonDOS); nothing for a
+// program without one.
+std::optional<size_t> HeaderProgramLength(const PsFileInfo& info)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(info.bytes.data());
+    if (info.dataOffset == static_cast<int>(dragondos::HeaderSize)) {
+        const auto header = dragondos::ReadFileHeader(bytes, info.bytes.size());
+        return header ? std::optional<size_t>(header->length) : std::nullopt;
+    }
+    if (info.dataOffset == static_cast<int>(intermediate::HeaderSize))
+        return size_t{bytes[intermediate::LengthOffset]} << 8 | bytes[intermediate::LengthOffset + 1];
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Parse::ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result)
+{
+    const std::optional<size_t> length = HeaderProgramLength(info);
+    if (!length)
+        return;
+    const size_t dataStart = static_cast<size_t>(info.dataOffset);
+    const ProgramLayout layout = ReadProgramLayout(info.bytes, dataStart);
+    const size_t declaredEnd = std::min(dataStart + *length, info.bytes.size());
+    const size_t listedEnd = layout.TailOffset();
+    if (!layout.endMarker || listedEnd >= declaredEnd)
+        return;
+    // Zeros up to the declared length are padding, not a program that a zeroed link cut off.
+    const size_t unlisted = info.bytes.find_first_not_of('\0', listedEnd);
+    if (unlisted == std::string::npos || unlisted >= declaredEnd)
+        return;
+    result.Add(static_cast<long>(layout.lines.size() + 1), 0, 0, _("Binary->Ascii"), prErrProgramEndsEarly,
+               FillIn(_("(%s bytes at offset %s)"),
+                      {std::to_string(declaredEnd - listedEnd), std::to_string(listedEnd)}));
+}
+
 Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& type, ParseResult& result)
 {
     AsciiCache read;
@@ -75,6 +123,7 @@ Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& typ
         ReportDragonDosLength(info, read.result);
         PsFileType decodeType(type);
         read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result);
+        ReportProgramEndsEarly(info, read.result);
     } else if (!info.type.GetFlag(psFlagUtf8)) {
         ReadAsciiText(info, *lines, false);
     } else {

@@ -16,32 +16,35 @@ struct PrErrCodeEntry {
     enumPrErrCode code;
     const char* name;
     bool aborts;
+    bool alwaysKept;   // the output means something else with it: it is kept past the cap
 };
 
 // One entry per code, in code order.
 const PrErrCodeEntry prErrCodeEntries[] = {
-    {prErrUnknown, "Unknown", false},
-    {prErrInvalidChar, "InvalidChar", false},
-    {prErrInvalidUtf8, "InvalidUtf8", false},
-    {prErrCannotConvUtf8, "CannotConvUtf8", false},
-    {prErrInvalidBasicCode, "InvalidBasicCode", false},
-    {prErrTooManyInvalidUtf8, "TooManyInvalidUtf8", true},
-    {prErrTooManyCannotConvUtf8, "TooManyCannotConvUtf8", true},
-    {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode", true},
-    {prErrLineTooLong, "LineTooLong", false},
-    {prErrLineNumberRange, "LineNumberRange", false},
-    {prErrLinkOverflow, "LinkOverflow", false},
-    {prErrNoLineNumber, "NoLineNumber", false},
-    {prErrCutLine, "CutLine", false},
-    {prErrKeywordAsLetters, "KeywordAsLetters", false},
-    {prErrNoCodeForChar, "NoCodeForChar", false},
-    {prErrKeywordNotAscii, "KeywordNotAscii", false},
-    {prErrMissingLine, "MissingLine", false},
-    {prErrLineInExpression, "LineInExpression", false},
-    {prErrBytesAfterEnd, "BytesAfterEnd", false},
-    {prErrLineNumberPastLimit, "LineNumberPastLimit", false},
-    {prErrRenumberOverlap, "RenumberOverlap", false},
-    {prErrLengthCountsHeader, "LengthCountsHeader", false},
+    {prErrUnknown, "Unknown", false, false},
+    {prErrInvalidChar, "InvalidChar", false, false},
+    {prErrInvalidUtf8, "InvalidUtf8", false, false},
+    {prErrCannotConvUtf8, "CannotConvUtf8", false, false},
+    {prErrInvalidBasicCode, "InvalidBasicCode", false, false},
+    {prErrTooManyInvalidUtf8, "TooManyInvalidUtf8", true, true},
+    {prErrTooManyCannotConvUtf8, "TooManyCannotConvUtf8", true, true},
+    {prErrTooManyInvalidBasicCode, "TooManyInvalidBasicCode", true, true},
+    {prErrLineTooLong, "LineTooLong", false, false},
+    {prErrLineNumberRange, "LineNumberRange", false, false},
+    {prErrLinkOverflow, "LinkOverflow", false, true},
+    {prErrNoLineNumber, "NoLineNumber", false, false},
+    {prErrCutLine, "CutLine", false, true},
+    {prErrKeywordAsLetters, "KeywordAsLetters", false, false},
+    {prErrNoCodeForChar, "NoCodeForChar", false, false},
+    {prErrKeywordNotAscii, "KeywordNotAscii", false, false},
+    {prErrMissingLine, "MissingLine", false, false},
+    {prErrLineInExpression, "LineInExpression", false, false},
+    {prErrBytesAfterEnd, "BytesAfterEnd", false, false},
+    {prErrLineNumberPastLimit, "LineNumberPastLimit", false, false},
+    {prErrRenumberOverlap, "RenumberOverlap", false, false},
+    {prErrLengthCountsHeader, "LengthCountsHeader", false, false},
+    {prErrContainerDamage, "ContainerDamage", false, true},
+    {prErrProgramEndsEarly, "ProgramEndsEarly", false, true},
 };
 
 static_assert(sizeof prErrCodeEntries / sizeof prErrCodeEntries[0] <= 32, "one bit per problem code");
@@ -73,6 +76,11 @@ std::vector<enumPrErrCode> AllPrErrCodes()
 bool IsAbortingPrErrCode(enumPrErrCode code)
 {
     return EntryOf(code).aborts;
+}
+
+bool IsAlwaysKeptPrErrCode(enumPrErrCode code)
+{
+    return EntryOf(code).alwaysKept;
 }
 
 std::string CodeDetail(unsigned char code)
@@ -155,8 +163,9 @@ void ParseResult::Add(long row, long column, long lineNumber, const std::string&
 void ParseResult::Add(const ParseResultItem& item)
 {
     metCodes |= CodeBit(item.code);
-    // The record of a conversion that stopped is always kept: it says why the rest of the program is missing.
-    if (items.GetCount() < MaxKept || IsAbortingPrErrCode(item.code))
+    // A record that changes what the output means is always kept: it says why part of the program is missing
+    // or wrong.
+    if (items.GetCount() < MaxKept || IsAlwaysKeptPrErrCode(item.code))
         items.Add(item);
     else
         ++dropped;
@@ -194,6 +203,8 @@ std::string ParseResult::ErrMsg(enumPrErrCode code)
     case prErrLineNumberPastLimit: return _("Renumbering refused: a line number would pass 63999.");
     case prErrRenumberOverlap: return _("Renumbering refused: the new numbers reach lines outside the range.");
     case prErrLengthCountsHeader: return _("The DragonDOS header's length counts the header too; the program was read all the same.");
+    case prErrContainerDamage: return _("The container is damaged; the program was read around the damage.");
+    case prErrProgramEndsEarly: return _("Program ends before the length its file header gives; the rest is not listed.");
     case prErrUnknown: break;
     }
     return _("Unknown error.");

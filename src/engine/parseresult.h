@@ -31,6 +31,8 @@ enum enumPrErrCode : int {
     prErrLineNumberPastLimit = 19,  // renumbering would give a line a number above the last one a machine takes
     prErrRenumberOverlap = 20,  // renumbering would give lines numbers that lines outside the range hold
     prErrLengthCountsHeader = 21, // a DragonDOS header's length field counts the 9 header bytes too
+    prErrContainerDamage = 22,  // the container the program was read from is damaged; it was read around that
+    prErrProgramEndsEarly = 23, // a zero link ends the program before the length its file header gives
 };
 
 // The stable name of a problem code for machine-readable reports ("InvalidBasicCode" for
@@ -41,6 +43,9 @@ const char* PrErrCodeName(enumPrErrCode code);
 std::vector<enumPrErrCode> AllPrErrCodes();
 // Whether a problem of `code` ends its conversion before the end of the program (a "too many" code).
 bool IsAbortingPrErrCode(enumPrErrCode code);
+// Whether a problem of `code` changes what the output means (an aborted conversion, a program cut or ended
+// early, a damaged source): such a problem is kept whatever the number of problems before it.
+bool IsAlwaysKeptPrErrCode(enumPrErrCode code);
 
 // What a report line appends to say which code or character is at fault: "(&HFF)" for a byte, and the code
 // point followed by the character itself, as "(U+00E9 e-acute)", for the UTF-8 character of `length` bytes at `utf8`.
@@ -81,7 +86,8 @@ private:
 };
 
 // The problems of one run: the first MaxKept are kept, the others only counted, so that a file full of
-// faults neither floods the report nor fills the memory.
+// faults neither floods the report nor fills the memory. Problems that change what the output means are kept
+// past that number too.
 class ParseResult {
 public:
     static constexpr unsigned long MaxKept = 10000;

@@ -53,12 +53,25 @@ bool Session::Open(const std::string& path)
 
 bool Session::OpenData(const std::string& name, std::string bytes)
 {
-    return WithinMemory(name, [&] {
-        if (!parser.OpenData(name, std::move(bytes)))
-            return false;
-        openedDamage.clear();
-        return SelectForOpenedFile();
+    return OpenReadAround(name, std::move(bytes), {});
+}
+
+bool Session::OpenReadAround(const std::string& name, std::string bytes, std::vector<ContainerProblem> damage)
+{
+    const bool opened = WithinMemory(name, [&] {
+        return parser.OpenData(name, std::move(bytes), DamageProblems(damage)) && SelectForOpenedFile();
     });
+    if (opened)
+        openedDamage = std::move(damage);
+    return opened;
+}
+
+ParseResult DamageProblems(const std::vector<ContainerProblem>& damage)
+{
+    ParseResult problems;
+    for (const ContainerProblem& problem : damage)
+        problems.Add(0, 0, 0, problem.code, prErrContainerDamage, problem.message);
+    return problems;
 }
 
 bool Session::OpenShowingStop(const std::string& path)
@@ -85,6 +98,7 @@ bool Session::SelectForOpenedFile()
 void Session::Close()
 {
     parser.CloseDataFile();
+    openedDamage.clear();
 }
 
 const PsFileType& Session::OpenedType() const

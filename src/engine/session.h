@@ -66,6 +66,10 @@ private:
     std::shared_ptr<const Container> container;
 };
 
+// Damage read around in a container as problems of the program read from it: one ContainerDamage problem each,
+// with the container's own code as its conversion name and its description as the detail.
+ParseResult DamageProblems(const std::vector<ContainerProblem>& damage);
+
 class Session {
 public:
     // The parser must have loaded its tables.
@@ -216,6 +220,8 @@ private:
     // file, keeps that message in `memoryError` and returns false instead of letting the program end.
     template <typename Operation>
     bool WithinMemory(const std::string& name, Operation operation);
+    // Opens `bytes` named `name`, read around `damage` (none for a whole file); the damage heads its reports.
+    bool OpenReadAround(const std::string& name, std::string bytes, std::vector<ContainerProblem> damage);
     // Opens the program CONTAINER,REFERENCE from its container; false after showing why it cannot be.
     bool OpenFromContainer(const std::string& path, const ContainerPath& inside);
     // The result of an export that has run: `clean` as the conversion returned.

@@ -88,10 +88,10 @@ bool Session::OpenFromContainer(const std::string& path, const ContainerPath& in
         ShowContainerError(psErrFileNotFound, inside.container, file.error);
         return false;
     }
-    if (!OpenData(path, AsString(file.value->bytes)))
-        return false;
-    openedDamage = std::move(file.value->problems);
-    return true;
+    // Damage of the whole container (a cut image, a broken directory) puts every program read from it in doubt.
+    std::vector<ContainerProblem> damage = (*container.value)->Problems();
+    damage.insert(damage.end(), file.value->problems.begin(), file.value->problems.end());
+    return OpenReadAround(path, AsString(file.value->bytes), std::move(damage));
 }
 
 ContainerResult<ContainerListing> Session::List(const std::string& path, bool detect)
@@ -136,6 +136,21 @@ std::string Session::ProposedEntryName(const ContainerNames& names) const
 }
 
 namespace {
+
+// Why `container` must not be written into: its damage, which a write would build on (a damaged directory or
+// allocation can give the new file granules that another file holds); nothing for a sound container.
+std::optional<std::string> DamageRefusal(const Container& container)
+{
+    std::vector<ContainerProblem> damage = container.Problems();
+    for (const ContainerEntry& entry : container.Entries())
+        for (const ContainerProblem& problem : entry.problems)
+            damage.push_back({problem.code, entry.name + ": " + problem.message});
+    if (damage.empty())
+        return std::nullopt;
+    // TRANSLATORS: the values are the damage's code, then its description.
+    return FillIn(_("it is damaged (%s: %s); nothing is written into a damaged container"),
+                  {damage.front().code, damage.front().message});
+}
 
 // The message of a name that `container` does not take.
 std::string InvalidName(const Container& container, const std::string& name)
@@ -253,6 +268,10 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
         const ContainerResult<std::unique_ptr<Container>> current = OpenContainerFile(target.container);
         if (!current) {
             stored = Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + current.error, joined);
+            return;
+        }
+        if (const std::optional<std::string> refusal = DamageRefusal(**current.value)) {
+            stored = Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + *refusal, joined);
             return;
         }
         const ContainerResult<std::vector<unsigned char>> written = (*current.value)->Write(

@@ -294,6 +294,45 @@ TEST_F(CliDisk, RefusedWritesLeaveTheImageUnchanged)
     }
 }
 
+// Whatever bytes a directory's names hold, ls lists each file under a spelling that reaches it.
+TEST_F(CliDisk, EveryListedNameOpens)
+{
+    const struct {
+        std::string name;       // the 8 bytes of the name field
+        std::string extension;  // the 3 bytes of the extension field
+        std::string listed;
+    } names[] = {
+        {std::string("A\x01" "B     ", 8), "BAS", "A\\x01B.BAS"},
+        {"\xE9T\xE9     ", "BAS", "\\xE9T\\xE9.BAS"},
+        {"A/B     ", "BAS", "A/B.BAS"},
+        {"A.B     ", "BAS", "A.B.BAS"},
+        {" LEAD   ", "BAS", "\\x20LEAD.BAS"},
+        {"A,B     ", "BAS", "A\\x2CB.BAS"},
+        {"A#B     ", "B\\S", "A\\x23B.B\\x5CS"},
+    };
+    std::vector<StoredFile> files;
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        files.push_back({"F" + std::to_string(i) + ".BAS", printProgram, false});
+    std::string image = WithFiles(BlankImage(), files);
+    const std::size_t directory = (17 * 18 + 2) * 256;
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        image.replace(directory + 32 * i, 11, names[i].name + names[i].extension);
+    const std::string path = dir.Write("names.dsk", image);
+
+    const CliResult listed = Run({"ls", path});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> lines = Lines(listed.out);
+    ASSERT_EQ(lines.size(), std::size(names)) << listed.out;
+    const std::string expected = Run({"show", dir.Write("prog.bin", printProgram)}).out;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i].listed);
+        EXPECT_EQ(lines[i].substr(0, lines[i].find('\t')), names[i].listed);
+        const CliResult shown = Run({"show", path + "," + names[i].listed});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out, expected);
+    }
+}
+
 TEST_F(CliDisk, AnExistingFileThatIsNoContainerIsRefusedAsATargetAndLeftUnchanged)
 {
     // Of a 35-track image's size, but its directory track holds text.

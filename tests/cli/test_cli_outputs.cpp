@@ -382,7 +382,7 @@ TEST_F(CliOutputs, ControlCodesOfNamesAndArgumentsNeverReachATerminal)
         std::vector<std::string> args;
         std::string placeholder;
     } cases[] = {
-        {{"ls", image}, "A\xE2\x90\x9B"},
+        {{"ls", image}, "A\\x1B.BAS"},   // a name is listed in the spelling that opens it
         {{"check", named}, "\xE2\x90\x9B]0;title\xE2\x90\x87.bas"},
         {{"export", input, "--to", "\x1B[2J", "-o", dir.File("y.bas")}, "\xE2\x90\x9B[2J"},
         {{"export", input, "--to", "bin", "-o", "\x1B[2J/y.bas"}, "\xE2\x90\x9B[2J/y.bas"},

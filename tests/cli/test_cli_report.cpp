@@ -49,6 +49,7 @@ const std::set<std::string> codeNames = {
     "KeywordNotAscii",
     "MissingLine",      "LineInExpression",      "BytesAfterEnd",
     "LineNumberPastLimit", "RenumberOverlap",    "LengthCountsHeader",
+    "ContainerDamage",  "ProgramEndsEarly",
 };
 const std::set<std::string> abortingCodeNames = {"TooManyInvalidUtf8", "TooManyCannotConvUtf8",
                                                  "TooManyInvalidBasicCode"};
@@ -68,6 +69,7 @@ const std::vector<Field> fileFields = {
     {"result", OneOf({"complete", "problems", "aborted", "error"})},
     {"error", OrNull(isString)},
     {"problems", isArray},
+    {"problems_not_listed", [](const json& v) { return v.is_number_unsigned(); }},
     {"after_end", OrNull([](const json& v) {
          return v.is_object() && v.size() == 2 && v.value("offset", -1) >= 0 && v.value("size", 0) > 0;
      })},
@@ -75,6 +77,7 @@ const std::vector<Field> fileFields = {
 const std::vector<Field> problemFields = {
     {"line_number", isInteger}, {"row", isInteger},     {"column", isInteger},
     {"code", OneOf(codeNames)}, {"message", isString}, {"offending", OrNull(isString)},
+    {"detail", OrNull(isString)}, {"damage", OrNull(isString)},
 };
 
 // Adds to `faults` what in `value` is not an object with exactly `fields`, each valid.
@@ -236,7 +239,8 @@ TEST_F(CliReport, EntriesOfEachResult)
 {
     const std::string circle = Program({{10, "\x90"}});   // Ext's CIRCLE; an invalid code elsewhere
     const json invalidCode = {{"line_number", 10}, {"row", 1}, {"column", 0}, {"code", "InvalidBasicCode"},
-                              {"message", "Invalid BASIC code exists."}, {"offending", nullptr}};
+                              {"message", "Invalid BASIC code exists."}, {"offending", nullptr},
+                              {"detail", "(&H90)"}, {"damage", nullptr}};
     const struct {
         const char* why;
         std::string command;
@@ -246,24 +250,24 @@ TEST_F(CliReport, EntriesOfEachResult)
     } cases[] = {
         {"complete", "info", circle, {},
          {{"form", "intermediate"}, {"basic_type", "Ext"}, {"char_type", nullptr}, {"status", 0},
-          {"result", "complete"}, {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
+          {"result", "complete"}, {"error", nullptr}, {"problems", json::array()}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
         {"problems", "show", circle, {"--basic-type", ""},
          {{"form", "intermediate"}, {"basic_type", ""}, {"char_type", nullptr}, {"status", 1},
-          {"result", "problems"}, {"error", nullptr}, {"problems", {invalidCode}}, {"after_end", nullptr}}},
+          {"result", "problems"}, {"error", nullptr}, {"problems", {invalidCode}}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
         {"UTF-8 text", "info", "10 PRINT \"\xC3\xA9\"\n", {},
          {{"form", "utf8"}, {"basic_type", ""}, {"char_type", "Latin"}, {"status", 0}, {"result", "complete"},
-          {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
+          {"error", nullptr}, {"problems", json::array()}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
         {"Ascii text", "info", "10 A=\xE9\n", {},
          {{"form", "ascii"}, {"basic_type", ""}, {"char_type", nullptr}, {"status", 0}, {"result", "complete"},
-          {"error", nullptr}, {"problems", json::array()}, {"after_end", nullptr}}},
+          {"error", nullptr}, {"problems", json::array()}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
         {"refused", "show", Bytes({0x01, 'A'}), {},
          {{"form", nullptr}, {"basic_type", nullptr}, {"char_type", nullptr}, {"status", 2}, {"result", "error"},
-          {"error", "File is probably no BASIC data. (" + dir.File("input") + ")"}, {"problems", json::array()}, {"after_end", nullptr}}},
+          {"error", "File is probably no BASIC data. (" + dir.File("input") + ")"}, {"problems", json::array()}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
         {"a read option that does not fit the file", "info", circle, {"--source", "ascii"},
          {{"form", "intermediate"}, {"basic_type", "Ext"}, {"char_type", nullptr}, {"status", 64},
           {"result", "error"},
           {"error", "--source: the input is BASIC intermediate code; only text input can be read as another form"},
-          {"problems", json::array()}, {"after_end", nullptr}}},
+          {"problems", json::array()}, {"problems_not_listed", 0}, {"after_end", nullptr}}},
     };
     for (const auto& c : cases) {
         CliResult run;

@@ -1,8 +1,11 @@
 // tokenar-cli facing hostile input and careless use: a batch that would write one output twice, conversions
-// that stop, floods of problems, the memory running out, standard output, and control codes on a terminal.
+// that stop, floods of problems, damaged disk images, the memory running out, standard output, and control
+// codes on a terminal.
 #include "cli_testutil.h"
+#include "diskimage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -124,6 +127,7 @@ TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
         const CliResult json = Run(toFile);
         EXPECT_EQ(json.status, 2);
         EXPECT_NE(json.err.find(c.json), std::string::npos) << json.err;
+        EXPECT_NE(json.err.find("\"result\": \"aborted\""), std::string::npos) << json.err;
         EXPECT_EQ(dir.Read("target"), "the old good file\n");
 
         args.insert(args.end(), {"-o", "-"});
@@ -163,6 +167,108 @@ TEST_F(CliSafety, AFloodOfProblemsIsCutToTheFirstTenThousand)
     EXPECT_EQ(CountLines(result.err), 10000u + 4) << "heading, problems, count, closing line, empty line";
     EXPECT_NE(result.err.find("\nMore problems, not listed: 20000\n-------------------------\n"), std::string::npos);
     EXPECT_TRUE(dir.Exists("faults.bin"));
+}
+
+// The bytes of one line of LongProgram: link, line number, PRINT "AAA...", end of line.
+const std::size_t lineSize = 4 + 44 + 1;
+
+// Intermediate code of `count` lines 10, 20, ... of lineSize bytes each, with the FF + length header that
+// counts its lines and its end marker.
+std::string LongProgram(int count)
+{
+    std::string body;
+    for (int n = 1; n <= count; ++n)
+        body += Bytes({0x26, 0x01, n * 10 >> 8, n * 10 & 0xFF}) + "\x82 \"" + std::string(40, 'A') + "\"" +
+                std::string(1, '\0');
+    body += std::string(2, '\0');
+    return Bytes({0xFF, static_cast<int>(body.size() >> 8), static_cast<int>(body.size() & 0xFF)}) + body;
+}
+
+// A problem that changes what the output means is reported even after the 10,000 that are listed, and the
+// JSON report counts the problems it leaves out.
+TEST_F(CliSafety, ALinkOverflowAfterAFloodOfProblemsIsStillReported)
+{
+    std::string text;
+    for (int line = 0; line < 700; ++line)
+        text += std::to_string(line) + " " + std::string(100, '\xE9') + "\n";   // 70,000 invalid characters
+    const std::string input = dir.Write("faults.bas", text);
+    const CliResult result = Run({"export", input, "--to", "bin", "-o", dir.File("faults.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Program is too large; the line addresses pass &HFFFF."), std::string::npos);
+
+    const CliResult json =
+        Run({"export", input, "--to", "bin", "-o", dir.File("faults.bin"), "--replace", "--report", "json"});
+    const nlohmann::json report = nlohmann::json::parse(json.err, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << json.err.substr(0, 200);
+    const nlohmann::json& entry = report["files"][0];
+    EXPECT_EQ(entry["result"], "problems");
+    ASSERT_EQ(entry["problems"].size(), 10001u);
+    EXPECT_EQ(entry["problems"].back()["code"], "LinkOverflow");
+    EXPECT_EQ(entry["problems_not_listed"], 70000u - 10000u);
+}
+
+// A program that a disk image's damage cuts short, or that a zeroed link ends before its header's length,
+// is read as far as it goes, with a problem naming the damage: status 1, in the text report and in the one
+// JSON document. Writing into such an image is refused and leaves it as it was.
+TEST_F(CliSafety, DamageReadAroundIsCountedAndNeverWrittenInto)
+{
+    // 102 lines: granules 32 and 33 on track 16, then two sectors of granule 34 on track 18.
+    const std::string program = LongProgram(102);
+    const auto blank = DiskImage::Open(*DiskImage::Format(35).value);
+    const auto written = blank.value->WriteFile("LONG.BAS", std::vector<unsigned char>(program.begin(), program.end()),
+                                                DiskFileType::BasicProgram, false, false);
+    ASSERT_TRUE(written) << written.error;
+    const std::string whole(written.value->begin(), written.value->end());
+    const std::size_t tableOffset = (17 * 18 + 1) * 256;
+    std::string looped = whole;
+    looped[tableOffset + 32] = 32;   // the file's first granule points back to itself
+    std::string zeroedLink = program;
+    zeroedLink[3 + lineSize * 40] = zeroedLink[4 + lineSize * 40] = '\0';   // the link of line 410
+
+    const struct {
+        const char* why;
+        std::string file;        // written as "damaged.dsk", or as "zeroed.bin" for a plain file
+        bool image;
+        std::string problem;     // the text report's part that names it
+        std::string code;        // the JSON report's code
+        bool lastLineLost;
+    } cases[] = {
+        {"cut inside a sector", whole.substr(0, 18 * 18 * 256 + 100), true, "[ContainerCutShort]",
+         "\"damage\": \"ContainerCutShort\"", true},
+        {"a granule loop", looped, true, "[DamagedFile]", "\"damage\": \"DamagedFile\"", true},
+        {"a stray byte after an image that begins with 0x12", "\x12" + whole.substr(1) + "x", true,
+         "[ContainerCutShort]", "\"damage\": \"ContainerCutShort\"", false},
+        {"a zeroed link", zeroedLink, false, "Program ends before the length its file header gives",
+         "\"code\": \"ProgramEndsEarly\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string file = dir.Write(c.image ? "damaged.dsk" : "zeroed.bin", c.file);
+        const std::string input = c.image ? file + ",LONG.BAS" : file;
+        const CliResult shown = Run({"show", input});
+        EXPECT_EQ(shown.status, 1) << shown.err;
+        EXPECT_NE(shown.out.find(c.problem), std::string::npos) << shown.out.substr(0, 400);
+        EXPECT_NE(shown.out.find("\n10 PRINT"), std::string::npos) << "what can be read is read";
+        EXPECT_EQ(shown.out.find("\n1020 PRINT") == std::string::npos, c.lastLineLost);
+
+        const CliResult described = Run({"info", input});
+        EXPECT_EQ(described.status, 1);
+        EXPECT_EQ(described.err.empty(), !c.image) << "info names the damage: " << described.err;
+
+        const CliResult json = Run({"export", input, "--to", "ascii", "-o", "-", "--report", "json"});
+        EXPECT_EQ(json.status, 1);
+        const nlohmann::json report = nlohmann::json::parse(json.err, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << "one document, nothing else: " << json.err;
+        EXPECT_EQ(report["files"][0]["result"], "problems");
+        EXPECT_NE(json.err.find(c.code), std::string::npos) << json.err;
+
+        if (!c.image)
+            continue;
+        const CliResult into = Run({"export", dir.Write("new.bas", "10 FOR\n"), "--to", "bin", "-o", file + ",NEW.BAS"});
+        EXPECT_EQ(into.status, 2);
+        EXPECT_NE(into.err.find("damaged"), std::string::npos) << into.err;
+        EXPECT_EQ(dir.Read("damaged.dsk"), c.file);
+    }
 }
 
 // Running out of memory ends with a message and status 2, never an abort, and writes no partial output.

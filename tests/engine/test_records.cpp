@@ -225,6 +225,15 @@ TEST(ParseResult, KeepsTheFirstProblemsAndCountsTheRest)
     EXPECT_EQ(prErrTooManyCannotConvUtf8, stopped.Item(stopped.GetCount() - 1).code);
     EXPECT_EQ(3u, stopped.GetDroppedCount());
 
+    // Problems that change what the output means are kept beyond the limit too; the others are counted.
+    ParseResult meaning = result;
+    for (const enumPrErrCode code : {prErrLinkOverflow, prErrCutLine, prErrProgramEndsEarly, prErrContainerDamage,
+                                     prErrLineTooLong})
+        meaning.Add(static_cast<long>(total) + 1, 0, 10, "Ascii->Binary", code);
+    ASSERT_EQ(ParseResult::MaxKept + 4, meaning.GetCount());
+    EXPECT_EQ(prErrContainerDamage, meaning.Item(meaning.GetCount() - 1).code);
+    EXPECT_EQ(4u, meaning.GetDroppedCount()) << "the line cut at 512 bytes is counted only";
+
     ParseResult gathered;
     gathered.Add(1, 0, 10, "Binary->Ascii", prErrInvalidBasicCode);
     gathered.Append(result);

@@ -170,7 +170,7 @@ std::string Number(std::size_t value)
     return std::to_string(value);
 }
 
-// The name bytes as shown: trailing blanks removed, what cannot be typed spelt \xHH.
+// The name bytes as shown: trailing blanks removed, spelt as every container spells names.
 std::string ShownName(const TapeFile& file)
 {
     if (!file.nameBlock)
@@ -179,15 +179,7 @@ std::string ShownName(const TapeFile& file)
     for (std::size_t i = 0; i < NameSize && NameOffset + i < file.nameBlock->data.size(); ++i)
         raw += static_cast<char>(file.nameBlock->data[NameOffset + i]);
     raw.erase(raw.find_last_not_of(' ') + 1);
-    std::string shown;
-    static const char hex[] = "0123456789ABCDEF";
-    for (const unsigned char c : raw) {
-        if (c < 0x20 || c > 0x7E || c == '\\' || c == ',' || c == '#')
-            shown += std::string("\\x") + hex[c >> 4] + hex[c & 15];
-        else
-            shown += static_cast<char>(c);
-    }
-    return shown;
+    return EscapedEntryName(raw);
 }
 
 // How a file is named in its problems.

@@ -90,6 +90,12 @@ public:
                                                               bool replace) const = 0;
 };
 
+// The spelling of an entry's name that CONTAINER,REFERENCE reaches, the same for every kind of container:
+// each byte that cannot be typed or would be read as something else (a control code, an 8-bit byte, "\",
+// ",", "#", a blank at either end) as \xHH in upper-case hex. Where a damaged directory or a tape lists one
+// name twice, the later entries get "#2", "#3" ... behind it.
+std::string EscapedEntryName(const std::string& raw);
+
 // How a blank container is made; 0 takes the kind's default.
 struct BlankOptions {
     int tracks = 0;          // disks

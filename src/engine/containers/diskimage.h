@@ -70,8 +70,14 @@ using DiskResult = ContainerResult<T>;
 class DiskImage {
 public:
     // Takes the bytes of an image; an error names why they are not one (too short, a header of another
-    // geometry).
+    // geometry). A header is taken only when the rest is a whole known geometry; otherwise an image that is
+    // not a whole number of sectors is read as cut short.
     static DiskResult<DiskImage> Open(std::vector<unsigned char> bytes);
+    // The same with a header of `header` bytes (0: none), whatever the size says.
+    static DiskResult<DiskImage> Open(std::vector<unsigned char> bytes, std::size_t header);
+    // The header an image of `fileSize` bytes is taken to have: the bytes beyond whole sectors, when the rest
+    // is 35, 40 or 80 whole tracks; otherwise none.
+    static std::size_t HeaderSizeOf(std::size_t fileSize);
     // A freshly formatted image of 35, 40 or 80 tracks: FF in every byte, no header.
     static DiskResult<std::vector<unsigned char>> Format(int tracks);
 
@@ -90,6 +96,8 @@ public:
 
     // The file `name` ("NAME.EXT" or "NAME" for a blank extension, case ignored). An error if there is none.
     DiskResult<DiskFile> ReadFile(const std::string& name) const;
+    // The file at `position` of Directory(), whatever its name holds.
+    DiskFile ReadListedFile(std::size_t position) const;
 
     // The image with `data` stored as `name`, checked by reading it back. An error leaves nothing written:
     // an invalid name, an existing file without `replace`, a full directory or disk, a cut-short image.
@@ -97,6 +105,8 @@ public:
                                                      DiskFileType type, bool ascii, bool replace) const;
 
 private:
+    // Whether `bodySize` bytes are 35, 40 or 80 whole tracks.
+    static bool IsKnownGeometry(std::size_t bodySize);
     struct Chain;
     struct Slot;
 

@@ -84,9 +84,26 @@ DiskImage::DiskImage(std::vector<unsigned char> imageBytes, std::size_t header, 
                                   {Number(partial / SectorSize), Number(BodySize() / TrackSize), Number(tracks)}));
 }
 
+bool DiskImage::IsKnownGeometry(std::size_t bodySize)
+{
+    return bodySize % TrackSize == 0 &&
+           std::find(std::begin(DiskTrackCounts), std::end(DiskTrackCounts), bodySize / TrackSize) !=
+               std::end(DiskTrackCounts);
+}
+
+std::size_t DiskImage::HeaderSizeOf(std::size_t fileSize)
+{
+    const std::size_t header = fileSize % SectorSize;
+    return IsKnownGeometry(fileSize - header) ? header : 0;
+}
+
 DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
 {
-    const std::size_t header = imageBytes.size() % SectorSize;
+    return Open(std::move(imageBytes), HeaderSizeOf(imageBytes.size()));
+}
+
+DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes, std::size_t header)
+{
     const std::size_t body = imageBytes.size() - header;
     if (body < MinTracks * TrackSize)
         return DiskResult<DiskImage>::Failure(
@@ -97,6 +114,7 @@ DiskResult<DiskImage> DiskImage::Open(std::vector<unsigned char> imageBytes)
     if (const auto problem = HeaderProblem(imageBytes, header))
         return DiskResult<DiskImage>::Failure(*problem);
     std::size_t trackCount = (body + TrackSize - 1) / TrackSize;
+    // Not a whole number of tracks, or of sectors: the image was cut short (or has bytes to spare).
     if (body % TrackSize != 0)
         trackCount = CutShortTracks(trackCount);
     if (trackCount > static_cast<std::size_t>(MaxTracks))
@@ -335,6 +353,12 @@ DiskResult<DiskFile> DiskImage::ReadFile(const std::string& name) const
         return DiskResult<DiskFile>::Failure(FillIn(_("There is no file named %s on the disk."), {name}));
     const std::vector<Chain> chains = FollowChains(slots);
     return {ReadListed(slots, chains, *file), ""};
+}
+
+DiskFile DiskImage::ReadListedFile(std::size_t position) const
+{
+    const std::vector<Slot> slots = ListedSlots();
+    return ReadListed(slots, FollowChains(slots), position);
 }
 
 std::vector<bool> DiskImage::ReachedGranules(const std::vector<Chain>& chains, std::optional<std::size_t> except) const

@@ -152,10 +152,10 @@ std::unique_ptr<DragonDosDisk> DragonDosDisk::Recognise(const std::vector<unsign
                                                               "the VDK header")));
         return disk;
     }
+    // A headerless image that is not a whole number of sectors was cut short inside one: it is read as such.
     for (int sides : {1, 2}) {
         const std::optional<int> tracks = geometryAt(0, sides);
-        if (tracks && bytes.size() % SectorSize == 0 &&
-            bytes.size() <= static_cast<std::size_t>(*tracks * sides * SectorsPerSide) * SectorSize)
+        if (tracks && bytes.size() <= static_cast<std::size_t>(*tracks * sides * SectorsPerSide) * SectorSize)
             return std::unique_ptr<DragonDosDisk>(new DragonDosDisk(bytes, 0, *tracks, sides));
     }
     return nullptr;
@@ -298,8 +298,9 @@ std::vector<std::string> DragonDosDisk::References(const std::vector<FileSlot>& 
     std::map<std::string, std::size_t> seen;
     std::vector<std::string> references;
     for (const FileSlot& slot : files) {
-        const std::size_t occurrence = ++seen[AsciiUpperCase(slot.name)];
-        references.push_back(occurrence == 1 ? slot.name : slot.name + "#" + std::to_string(occurrence));
+        const std::string spelt = EscapedEntryName(slot.name);
+        const std::size_t occurrence = ++seen[AsciiUpperCase(spelt)];
+        references.push_back(occurrence == 1 ? spelt : spelt + "#" + std::to_string(occurrence));
     }
     return references;
 }
@@ -313,7 +314,7 @@ std::vector<ContainerEntry> DragonDosDisk::Entries() const
         const FileSlot& slot = files[i];
         const ContainerFile file = Extract(slot);
         ContainerEntry entry;
-        entry.name = slot.name;
+        entry.name = EscapedEntryName(slot.name);
         entry.reference = references[i];
         entry.isProtected = slot.isProtected;
         entry.size = file.bytes.size();

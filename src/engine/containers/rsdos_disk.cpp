@@ -1,6 +1,7 @@
 // Color Computer disk images as a container: recognition by the directory track, entries and stores.
 #include "rsdos_disk.h"
 
+#include "ascii_text.h"
 #include "diskimage_layout.h"
 
 #include <algorithm>
@@ -73,6 +74,12 @@ RsDosDisk::RsDosDisk(DiskImage opened) : image(std::move(opened)), problems(AsPr
 std::unique_ptr<Container> RsDosDisk::Recognise(const std::vector<unsigned char>& bytes)
 {
     DiskResult<DiskImage> opened = DiskImage::Open(bytes);
+    if (!opened)
+        return nullptr;
+    // Bytes beyond whole sectors may be a stray tail rather than a header: where taking them as a header
+    // shifts the directory track into garbage and the image reads well without, they are a tail.
+    if (!HasDirectoryTrack(*opened.value) && opened.value->HeaderSize() != 0)
+        opened = DiskImage::Open(bytes, 0);
     if (!opened || !HasDirectoryTrack(*opened.value))
         return nullptr;
     return std::unique_ptr<Container>(new RsDosDisk(std::move(*opened.value)));
@@ -88,7 +95,7 @@ std::vector<ContainerEntry> RsDosDisk::Entries() const
     std::vector<ContainerEntry> entries;
     for (const DiskDirEntry& file : image.Directory()) {
         ContainerEntry entry;
-        entry.name = file.FullName();
+        entry.name = EscapedEntryName(file.FullName());
         entry.reference = entry.name;
         entry.type = EntryTypeOf(file.type);
         entry.rawType = file.type;
@@ -102,6 +109,14 @@ std::vector<ContainerEntry> RsDosDisk::Entries() const
 
 ContainerResult<ContainerFile> RsDosDisk::Read(const std::string& reference) const
 {
+    // By the listed spelling first, which reaches any name (one with a dot, a comma or a control code too).
+    const std::vector<DiskDirEntry> directory = image.Directory();
+    for (std::size_t position = 0; position < directory.size(); ++position) {
+        if (AsciiUpperCase(EscapedEntryName(directory[position].FullName())) == AsciiUpperCase(reference)) {
+            DiskFile file = image.ReadListedFile(position);
+            return {ContainerFile{std::move(file.bytes), AsProblems(file.problems, DamagedFileCode)}, ""};
+        }
+    }
     DiskResult<DiskFile> file = image.ReadFile(reference);
     if (!file)
         return ContainerResult<ContainerFile>::Failure(file.error);

@@ -722,7 +722,11 @@ TEST(DiskImage, ACutImageListsWhatRemains)
     EXPECT_EQ("The image ends before sector 10 of track 18; the file's last 50 bytes are missing.\n",
               Joined(other.value->problems));
 
-    // Cut inside a sector, the remainder reads as a header that is no geometry: a clear error.
+    // Cut inside a sector, the image is still read as cut short: the part of the sector is no header.
     bytes.resize(bytes.size() - 100);
-    EXPECT_FALSE(DiskImage::Open(bytes));
+    const DiskImage inside = OpenImage(bytes);
+    EXPECT_EQ(0u, inside.HeaderSize());
+    EXPECT_EQ(Pattern(VictimSize), inside.ReadFile("VICTIM.BAS").value->bytes);
+    ASSERT_EQ(1u, inside.Problems().size());
+    EXPECT_EQ("The image is cut short: it ends after sector 2 of track 18, short of 35 tracks.", inside.Problems()[0]);
 }

@@ -363,6 +363,14 @@ TEST(DragonDosDisk, ReportsDamage)
     ASSERT_FALSE(cutDisk->Problems().empty());
     EXPECT_EQ(cutDisk->Problems()[0].code, "ContainerCutShort");
     EXPECT_FALSE(cutDisk->Write("MORE", {AsBytes("1"), true}, false));
+    // A headerless image cut inside a sector is recognised all the same, and read as cut short.
+    const Bytes cutInSector(image.begin() + VdkHeader,
+                            image.begin() + static_cast<long>(LsnOffset(DirectoryLsn + 18) + 100));
+    auto cutInSectorDisk = Recognised(cutInSector);
+    ASSERT_TRUE(cutInSectorDisk);
+    ASSERT_FALSE(cutInSectorDisk->Problems().empty());
+    EXPECT_EQ(cutInSectorDisk->Problems()[0].code, "ContainerCutShort");
+    EXPECT_EQ(cutInSectorDisk->Entries().size(), 1u);
     // A continuation index that points at an entry that continues nothing.
     Bytes broken = image;
     broken[EntryOffset(0)] |= 0x20;

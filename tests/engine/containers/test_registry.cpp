@@ -66,6 +66,48 @@ TEST(ContainerRegistry, RecognisesDiskImagesByTheirDirectoryTrackNotByTheirSize)
     }
 }
 
+// Bytes beyond whole sectors are a header only before 35, 40 or 80 whole tracks and only where the directory
+// then reads well; otherwise the image is read as cut short (or with a stray tail), and every file it holds
+// whole is read.
+TEST(ContainerRegistry, AnImageOfPartSectorsIsReadAsCutShortAndAHeaderOnlyBeforeAWholeGeometry)
+{
+    const ByteVector program = {0xFF, 0x00, 0x02, 0x00, 0x00};
+    ByteVector image = *DiskImage::Open(Blank(35)).value->WriteFile("PROG.BAS", program, DiskFileType::BasicProgram,
+                                                                   false, false).value;
+    image[0] = 0x12;   // the image itself begins with the byte a one-byte header would hold
+    ByteVector withHeader = image;
+    withHeader.insert(withHeader.begin(), 0x12);
+    ByteVector strayTail = image;
+    strayTail.push_back(0x55);
+    ByteVector oneShort = image;
+    oneShort.pop_back();
+    ByteVector cutInSector(image.begin(), image.begin() + static_cast<long>(directoryOffset + 3 * 4608 + 77));
+    const struct {
+        const char* why;
+        ByteVector bytes;
+        bool cutShort;
+    } cases[] = {
+        {"a one-byte header before 35 whole tracks", withHeader, false},
+        {"a stray byte after an image that begins with 0x12", strayTail, true},
+        {"one byte short", oneShort, true},
+        {"cut inside a sector after the directory track", cutInSector, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ContainerResult<std::unique_ptr<Container>> opened = OpenContainer(c.bytes);
+        ASSERT_TRUE(opened) << opened.error;
+        const Container& disk = **opened.value;
+        ASSERT_EQ(disk.Entries().size(), 1u);
+        const ContainerResult<ContainerFile> file = disk.Read("PROG.BAS");
+        ASSERT_TRUE(file) << file.error;
+        EXPECT_EQ(file.value->bytes, program);
+        EXPECT_EQ(!disk.Problems().empty(), c.cutShort);
+        if (c.cutShort) {
+            EXPECT_EQ(disk.Problems()[0].code, "ContainerCutShort");
+        }
+    }
+}
+
 TEST(ContainerRegistry, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntries)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
