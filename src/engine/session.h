@@ -87,6 +87,9 @@ public:
     // program opened before then stays open.
     bool Open(const std::string& path);
     bool OpenData(const std::string& name, std::string bytes);
+    // Listings opened from now on are taken to be in the BASIC type `name` instead of having it chosen by
+    // trying each type on their words; nothing to choose it again.
+    void NameListingBasicType(std::optional<std::string> name) { parser.SetListingBasicType(std::move(name)); }
     void Close();
     bool IsOpen() const { return parser.IsOpenedDataFile(); }
     // The form of the opened file (psFlagText, psFlagUtf8, its BASIC and character type).
