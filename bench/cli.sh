@@ -83,7 +83,7 @@ done
 
 # CPU time of a batch of 400 files against one of 100.
 for i in $(seq 100 399); do cp "$work/batch/p$((i % 100)).bas" "$work/batch/p$i.bas"; done
-cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ print $1 + $2 }'; }
-c100="$(cpu "$cli" export $(ls "$work"/batch/p?.bas "$work"/batch/p??.bas) --to ascii -o "$work/out")"
-c400="$(cpu "$cli" export "$work"/batch/*.bas --to ascii -o "$work/out")"
-echo "batch CPU: 100 files ${c100} s, 400 files ${c400} s"
+echo "batch CPU time, 400 files against 100:"
+"$pair_cpu" 10 \
+    batch-100 -- "$cli" export $(ls "$work"/batch/p?.bas "$work"/batch/p??.bas) --to ascii -o "$work/out" -- \
+    batch-400 -- "$cli" export "$work"/batch/*.bas --to ascii -o "$work/out"

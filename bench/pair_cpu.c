@@ -4,7 +4,9 @@
  * before it. Pairing within a round cancels most of the drift of a machine shared with other work.
  *
  * Usage: pair_cpu ROUNDS NAME -- COMMAND ARGS... [-- NAME -- COMMAND ARGS...]...
- * Each command's output and messages go to /dev/null; a command that fails ends the comparison. */
+ * Each command's output and messages go to /dev/null. A command that cannot run, ends by a signal or with a
+ * status over 2, or ends with another status than in its first round, ends the comparison (1 and 2 are the
+ * statuses of a run that reported problems or refused its input, which a benchmark may time). */
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -16,15 +18,16 @@
 
 extern char **environ;
 
-enum { MaxCommands = 8, MaxRounds = 10000 };
+enum { MaxCommands = 16, MaxRounds = 10000 };
 
 struct command {
     const char *name;
     char **argv;
+    int status; /* of its first run; -1 before it */
     double seconds[MaxRounds];
 };
 
-static double run_once(const struct command *c)
+static double run_once(struct command *c)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -38,10 +41,12 @@ static double run_once(const struct command *c)
     posix_spawn_file_actions_destroy(&actions);
     int status;
     struct rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 2 ||
+        (c->status >= 0 && WEXITSTATUS(status) != c->status)) {
         fprintf(stderr, "pair_cpu: %s failed\n", c->name);
         exit(2);
     }
+    c->status = WEXITSTATUS(status);
     return (double)usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
            usage.ru_stime.tv_usec / 1e6;
 }
@@ -66,8 +71,13 @@ int main(int argc, char **argv)
     static struct command commands[MaxCommands];
     static double ratios[MaxRounds];
     int rounds = argc > 1 ? atoi(argv[1]) : 0, count = 0;
-    for (int i = 2; i + 2 < argc && count < MaxCommands; ++count) {
+    for (int i = 2; i + 2 < argc; ++count) {
+        if (count == MaxCommands) {
+            fprintf(stderr, "pair_cpu: at most %d commands\n", MaxCommands);
+            return 2;
+        }
         commands[count].name = argv[i];
+        commands[count].status = -1;
         commands[count].argv = &argv[i + 2];
         for (i += 2; i < argc && strcmp(argv[i], "--"); ++i) {
         }
