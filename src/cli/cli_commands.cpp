@@ -221,9 +221,10 @@ bool RefuseContainerAsProgram(Session& session, const std::string& path)
 
 }  // namespace
 
-bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions,
+                         bool containersExpanded)
 {
-    if (RefuseContainerAsProgram(session, path) || !session.Open(path))
+    if ((!containersExpanded && RefuseContainerAsProgram(session, path)) || !session.Open(path))
         return false;
     WarnOfDamage(path, session.OpenedDamage());
     for (const ReadAction& action : actions)

@@ -217,7 +217,8 @@ std::optional<ContainerPath> ContainerTarget(const CliRequest& request, ExportFo
 
 CliStatus ExportOne(ExportJob& job, const std::string& file)
 {
-    if (!OpenWithReadOptions(job.session, file, job.request.readActions))
+    // ExpandContainers has already listed the inputs that are containers in their programs' place.
+    if (!OpenWithReadOptions(job.session, file, job.request.readActions, true))
         return cliRefused;
     if (!job.session.CanExport(job.form))
         throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
