@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Whole-process timings of tokenar-cli with hyperfine, each command paired with /bin/true in the same run, and
-# its peak memory on listings of 1, 10 and 15 MB (inputs over 16 MB are refused).
-# Usage: bench/cli.sh [BUILD_DIR] (default: build).
+# Whole-process timings of tokenar-cli: CPU time of listing a program, tokenising its listing and --version,
+# against /bin/true and the floor (bench/floor.c) in alternating rounds; wall times of batches with hyperfine;
+# peak memory on listings of 1, 10 and 15 MB (inputs over 16 MB are refused).
+# Usage: bench/cli.sh [BUILD_DIR] (default: build; the bench targets floor and pair_cpu built there).
+# PAIRS sets the number of rounds (default 40).
 # Needs the outside corpus (../shared/corpus/coco, or TOKENAR_CORPUS_DIR) for its real program lines.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -22,6 +24,28 @@ head -n 2000 "$work/lines.txt" | awk '{ sub(/^[0-9]+ /, ""); printf "%d %s\n", N
 printf 'listing: %s bytes, %s lines; tokenised: %s bytes\n' "$(wc -c <"$work/program.bas")" \
     "$(wc -l <"$work/program.txt")" "$(wc -c <"$work/program.bin")"
 
+# CPU time (user + system) in rounds of /bin/true, the floor and tokenar-cli one after another; each ratio is
+# the median over the rounds of the two runs' ratio in one round, so that the drift of a shared machine
+# cancels. The floor must write what tokenar-cli writes, byte for byte.
+floor="$build/bin/floor"
+pair_cpu="$build/bin/pair_cpu"
+[ -x "$floor" ] && [ -x "$pair_cpu" ] || { echo "no $floor or $pair_cpu: build the bench targets" >&2; exit 2; }
+table="$build/bin/data/basic_code.dat"
+type='Super Extended Color BASIC'
+"$floor" list "$table" "$type" "$work/program.bin" "$work/out/floor.bas"
+"$floor" tokenise "$table" "$type" "$work/program.bas" "$work/out/floor.bin"
+"$cli" export "$work/program.bin" --to ascii -o "$work/out/program.bas" 2>/dev/null
+"$cli" export "$work/program.bas" --basic-type "$type" --to bin -o "$work/out/program.bin" 2>/dev/null
+cmp "$work/out/floor.bas" "$work/out/program.bas" && cmp "$work/out/floor.bin" "$work/out/program.bin" ||
+    { echo "the floor's output differs from tokenar-cli's" >&2; exit 1; }
+echo "CPU time, median of per-round ratios over ${PAIRS:-40} rounds (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+"$pair_cpu" "${PAIRS:-40}" \
+    true -- /bin/true -- \
+    version -- "$cli" --version -- \
+    floor-list -- "$floor" list "$table" "$type" "$work/program.bin" "$work/out/floor.bas" -- \
+    list -- "$cli" export "$work/program.bin" --to ascii -o "$work/out/program.bas" -- \
+    floor-tokenise -- "$floor" tokenise "$table" "$type" "$work/program.bas" "$work/out/floor.bin" -- \
+    tokenise -- "$cli" export "$work/program.bas" --basic-type "$type" --to bin -o "$work/out/program.bin"
 
 # Mean wall time of each command and its ratio to /bin/true, from one hyperfine run per pair. With PREPARE
 # set, it runs before every timed run (of /bin/true too) without being timed.
@@ -38,19 +62,12 @@ base, cmd = runs[0]["mean"], runs[1]["mean"]
 print(f"{sys.argv[2]:<28} {cmd * 1000:8.2f} ms  /bin/true {base * 1000:6.2f} ms  ratio {cmd / base:5.2f}")
 PY
 }
-# Each export is timed twice: replacing the output of the run before, and writing it anew. Replacing a file
+# The batch is timed twice: replacing the outputs of the run before, and writing them anew. Replacing a file
 # by renaming the complete new one over it makes some file systems write the new file out and discard the
 # old one's blocks at once (ext4 mounted with "discard" takes milliseconds a file), which a new file does
 # not pay.
-export_ascii="$cli export $work/program.bin --to ascii -o $work/out/program.bas"
-tokenise="$cli export $work/program.bas --basic-type 'Super Extended Color BASIC' --to bin -o $work/out/program.bin"
 batch="$cli export $(echo "$work"/batch/*.bas) --to ascii -o $work/out"
-compare version "$cli --version"
-compare export-ascii "$export_ascii"
-compare tokenise "$tokenise"
 compare batch-100 "$batch"
-PREPARE="rm -f $work/out/program.bas" compare export-ascii-new "$export_ascii"
-PREPARE="rm -f $work/out/program.bin" compare tokenise-new "$tokenise"
 PREPARE="find $work/out -name 'p*.bas' -delete" compare batch-100-new "$batch"
 
 # Peak memory (maximum resident set, from GNU time's %M) of tokenising listings of ordinary lines.
@@ -66,7 +83,7 @@ done
 
 # CPU time of a batch of 400 files against one of 100.
 for i in $(seq 100 399); do cp "$work/batch/p$((i % 100)).bas" "$work/batch/p$i.bas"; done
-cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ print $1 + $2 }'; }
-c100="$(cpu "$cli" export $(ls "$work"/batch/p?.bas "$work"/batch/p??.bas) --to ascii -o "$work/out")"
-c400="$(cpu "$cli" export "$work"/batch/*.bas --to ascii -o "$work/out")"
-echo "batch CPU: 100 files ${c100} s, 400 files ${c400} s"
+echo "batch CPU time, 400 files against 100:"
+"$pair_cpu" 10 \
+    batch-100 -- "$cli" export $(ls "$work"/batch/p?.bas "$work"/batch/p??.bas) --to ascii -o "$work/out" -- \
+    batch-400 -- "$cli" export "$work"/batch/*.bas --to ascii -o "$work/out"

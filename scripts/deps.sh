@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool gettext
     groff-base dpkg-dev file lintian
-    python3
+    python3 time
     mame-tools
 )
 

@@ -225,10 +225,11 @@ bool RefuseContainerAsProgram(Session& session, const std::string& path)
 
 }  // namespace
 
-bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions)
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions,
+                         bool containersExpanded)
 {
     // Damage read around in a container heads the program's report of problems.
-    if (RefuseContainerAsProgram(session, path) || !session.Open(path))
+    if ((!containersExpanded && RefuseContainerAsProgram(session, path)) || !session.Open(path))
         return false;
     for (const ReadAction& action : actions)
         ApplyReadOption(session, action);

@@ -31,7 +31,10 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
 // Opens `path` (a file or CONTAINER,REFERENCE) and applies the read options in order, as the panel's controls
 // do; damage read around in a container goes to standard error as warnings. False when the file was refused
 // (its message has been shown); throws UsageError for a text form asked of intermediate code.
-bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions);
+// A container given as the file is refused with a hint how to name a program in it, unless the caller has
+// already taken the containers among its inputs apart (`containersExpanded`).
+bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions,
+                         bool containersExpanded = false);
 
 // The export command, for one file or a batch; with a report, each file is entered there instead of the
 // report text on standard error.

@@ -217,7 +217,8 @@ std::optional<ContainerPath> ContainerTarget(const CliRequest& request, ExportFo
 
 CliStatus ExportOne(ExportJob& job, const std::string& file)
 {
-    if (!OpenWithReadOptions(job.session, file, job.request.readActions))
+    // ExpandContainers has already listed the inputs that are containers in their programs' place.
+    if (!OpenWithReadOptions(job.session, file, job.request.readActions, true))
         return cliRefused;
     if (!job.session.CanExport(job.form))
         throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
@@ -240,6 +241,16 @@ void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
     settings.StartAddr = options.startAddr.value_or(settings.StartAddr);
 }
 
+// The BASIC type that the last --basic-type names; none without one.
+std::optional<std::string> NamedBasicType(const std::vector<ReadAction>& actions)
+{
+    std::optional<std::string> basicType;
+    for (const ReadAction& action : actions)
+        if (action.option == ReadOption::BasicType)
+            basicType = action.value;
+    return basicType;
+}
+
 }  // namespace
 
 CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* report)
@@ -249,6 +260,8 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
         options.charType ? KnownCharType(session, *options.charType, "--char-type") : session.CharTypes().front();
     const bool toStandardOutput = request.output == "-";
     const bool intoFolder = !toStandardOutput && IsFolder(request.output);
+    // A listing is tokenised in the BASIC type named for it, so its own type need not be found first.
+    session.NameListingBasicType(NamedBasicType(request.readActions));
     const ExpandedInputs inputs = ExpandContainers(session, request.files);
     if ((inputs.files.size() > 1 || inputs.fromContainer) && !intoFolder)
         throw UsageError(_("-o: several FILEs or a disk image need -o to name an existing folder"));

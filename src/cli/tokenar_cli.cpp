@@ -8,8 +8,10 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +34,24 @@ void InstallTranslator()
     });
 }
 
+// Whether the messages stay in English whatever catalogs there are: the locale of messages is the C one (C,
+// POSIX, C.UTF-8 and the like, or none set) and no LANGUAGE asks for another language. Then the locale and
+// the catalogs are not loaded at all, which would cost a good part of a short run.
+bool MessagesStayEnglish()
+{
+    const char* language = std::getenv("LANGUAGE");
+    if (language && *language)
+        return false;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            const std::string_view locale(value);
+            return locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -43,7 +63,8 @@ int main(int argc, char** argv)
         return cliDone;
     }
     // First, as the help and the usage errors are translated too.
-    InstallTranslator();
+    if (!MessagesStayEnglish())
+        InstallTranslator();
     CliRequest request;
     CliStatus status = cliDone;
     if (!ParseCommandLine(argc, argv, request, status))

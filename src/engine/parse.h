@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ public:
     // another type knows as a keyword would be stored as letters; when every type stores some, the first of
     // those that store the fewest.
     std::string BasicTypeForListing(const TextLines& asciiLines) const;
+    // Listings opened from now on are taken to be in `basicType` without trying the types on them (the user
+    // named it); nothing to choose it from each listing again.
+    void SetListingBasicType(std::optional<std::string> basicType) { listingBasicType = std::move(basicType); }
     // Whether `type`'s BASIC type belongs to the Dragon, whose programs are written in the DragonDOS form:
     // its own section re-codes keywords of the common section instead of only adding to it.
     bool IsDragonBasicType(const PsFileType& type) const;
@@ -242,6 +246,8 @@ private:
     // Adds to `result` the bytes other than zeros that follow the opened intermediate code's end-of-program
     // marker, which a listing does not hold.
     void ReportBytesAfterEnd(ParseResult& result) const;
+    // The BASIC type of the listing `asciiLines`: the one the user named, else BasicTypeForListing's.
+    std::string ListingBasicType(const TextLines& asciiLines) const;
     // Gives opened text the BASIC type of an export in `type`, which tokenises it.
     void TokeniseWithExportType(const PsFileType& type);
     // Ends an export whose conversion stopped with the error `code`: nothing is written; returns false.
@@ -299,6 +305,7 @@ private:
     ParseResult stoppedDamage;     // the damage that file's source was read around
     CodeMapTable charTable;
     CodeMapTable basicTable;
+    std::optional<std::string> listingBasicType;   // the BASIC type named for listings; none to choose it
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type
     mutable std::map<std::string, std::unique_ptr<CharacterCodes>> characterCodes;     // by character type
     bool outWriteFailed;           // a write of the output file failed during the current export

@@ -264,7 +264,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         else
             ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);
         textLines = TextLines();
-        info.type.SetBasicType(BasicTypeForListing(*asciiLines));
+        info.type.SetBasicType(ListingBasicType(*asciiLines));
         pendingCache = AsciiCache{true, CacheKey(info, info.type), asciiLines, result, true};
         parsedType = info.type;
         ReportToDisplay(result);
@@ -277,7 +277,7 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     ClearDisplay();
     ParseResult none;
     pendingCache = ReadOpenedAscii(info, info.type, none);
-    info.type.SetBasicType(BasicTypeForListing(*pendingCache.lines));
+    info.type.SetBasicType(ListingBasicType(*pendingCache.lines));
     parsedType.SetFlag(psFlagText | psFlagUtf8, true);
     parsedType.SetCharType(FirstSectionName(charTable));
     ShowAsciiLines(pendingCache.lines);
@@ -308,6 +308,11 @@ bool Parse::ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseRe
     }
     info.type.SetCharType(best);
     return !tried || bestCompleted;
+}
+
+std::string Parse::ListingBasicType(const TextLines& asciiLines) const
+{
+    return listingBasicType ? *listingBasicType : BasicTypeForListing(asciiLines);
 }
 
 std::string Parse::BasicTypeForListing(const TextLines& asciiLines) const

@@ -170,7 +170,7 @@ struct LineModes {
 class KeywordSections {
 public:
     KeywordSections(const CodeMapTable& table, const std::string& basicType)
-        : common(table.GetSection(std::string())),
+        : table(table), common(table.GetSection(std::string())),
           dialect(basicType.empty() ? nullptr : table.GetSection(basicType)),
           commonWords(TrieOf(common, CodeMapSection::Key::UpperAscii)),
           dialectWords(TrieOf(dialect, CodeMapSection::Key::UpperAscii)),
@@ -182,11 +182,8 @@ public:
         NoteCodesHoldingZero(common);
         NoteCodesHoldingZero(dialect);
         IndexOneByteCodes();
-        for (size_t i = 0; i < table.GetSectionCount(); ++i) {
-            const CodeMapSection* section = table.GetSection(table.GetSectionName(i));
-            if (section != common && section != dialect)
-                AddOtherType(section);
-        }
+        for (const CodeMapSection* section : OtherSections())
+            AddOtherTypeCodes(section);
     }
 
     // The keyword whose code begins `window` (four readable bytes), or null: the common section's longest
@@ -223,9 +220,10 @@ public:
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data()) + pos;
         const size_t length = line.length() - pos;
-        if (!otherWords.MayBeginAt(text, length) || !anyOtherTypeWord.Longest(text, length, intermediate::AsciiUpper))
+        const OtherTypeWords& words = OtherWords();
+        if (!words.beginnings.MayBeginAt(text, length) || !words.any.Longest(text, length, intermediate::AsciiUpper))
             return {nullptr, nullptr};
-        for (const OtherType& other : otherTypes)
+        for (const OtherType& other : words.types)
             if (const CodeMapItem* item = other.words->Longest(text, length, intermediate::AsciiUpper))
                 return {other.section, item};
         return {nullptr, nullptr};
@@ -236,9 +234,10 @@ public:
     bool MentionsOtherTypeWord(std::string_view line) const
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line.data());
+        const OtherTypeWords& words = OtherWords();
         for (size_t pos = 0; pos < line.length(); ++pos)
-            if (otherWords.MayBeginAt(text + pos, line.length() - pos) &&
-                anyOtherTypeWord.Longest(text + pos, line.length() - pos, intermediate::AsciiUpper))
+            if (words.beginnings.MayBeginAt(text + pos, line.length() - pos) &&
+                words.any.Longest(text + pos, line.length() - pos, intermediate::AsciiUpper))
                 return true;
         return false;
     }
@@ -320,22 +319,58 @@ private:
         commonCodes = keptCommonCodes.get();
     }
 
-    void AddOtherType(const CodeMapSection* section)
+    // The sections of the other BASIC types, in table order.
+    std::vector<const CodeMapSection*> OtherSections() const
     {
-        otherTypes.push_back({section, TrieOf(section, CodeMapSection::Key::UpperAscii)});
+        std::vector<const CodeMapSection*> others;
+        for (size_t i = 0; i < table.GetSectionCount(); ++i) {
+            const CodeMapSection* section = table.GetSection(table.GetSectionName(i));
+            if (section != common && section != dialect)
+                others.push_back(section);
+        }
+        return others;
+    }
+
+    void AddOtherTypeCodes(const CodeMapSection* section)
+    {
         for (size_t i = 0; i < section->GetCount(); ++i) {
             CodeMapItem* item = section->Item(i);
             if (item->codeLen == 0)
                 continue;
             anyOtherTypeCode.Add(item->code.data(), item->codeLen, item);
             otherTypeCodeStarts.set(item->code[0]);
-            const std::string& word = item->upperAscii;
-            if (word.empty())
-                continue;
-            anyOtherTypeWord.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
-            otherWords.Add(word);
         }
         NoteCodesHoldingZero(section);
+    }
+
+    // The other BASIC types' keywords by their text: only tokenising looks for them, so they are gathered at
+    // its first look-up rather than for every type that a program's detection tries.
+    struct OtherType {
+        const CodeMapSection* section;
+        const CodeTrie* words;
+    };
+    struct OtherTypeWords {
+        std::vector<OtherType> types;   // in table order
+        CodeTrie any;                   // the keywords of all of them
+        WordBeginnings beginnings;
+    };
+    const OtherTypeWords& OtherWords() const
+    {
+        if (otherTypeWords)
+            return *otherTypeWords;
+        otherTypeWords = std::make_unique<OtherTypeWords>();
+        for (const CodeMapSection* section : OtherSections()) {
+            otherTypeWords->types.push_back({section, TrieOf(section, CodeMapSection::Key::UpperAscii)});
+            for (size_t i = 0; i < section->GetCount(); ++i) {
+                CodeMapItem* item = section->Item(i);
+                const std::string& word = item->upperAscii;
+                if (item->codeLen == 0 || word.empty())
+                    continue;
+                otherTypeWords->any.Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
+                otherTypeWords->beginnings.Add(word);
+            }
+        }
+        return *otherTypeWords;
     }
 
     void NoteCodesHoldingZero(const CodeMapSection* section)
@@ -375,11 +410,7 @@ private:
         }
     }
 
-    struct OtherType {
-        const CodeMapSection* section;
-        const CodeTrie* words;
-    };
-
+    const CodeMapTable& table;
     const CodeMapSection* common;
     const CodeMapSection* dialect;
     const CodeTrie* commonWords;
@@ -389,10 +420,8 @@ private:
     std::unique_ptr<CodeTrie> keptCommonWords;   // the common section without what the own one overrides
     std::unique_ptr<CodeTrie> keptCommonCodes;
     bool overridesCommon = false;
-    std::vector<OtherType> otherTypes;   // the sections of the other BASIC types, in table order
-    CodeTrie anyOtherTypeWord;           // the keywords of all of them
-    WordBeginnings otherWords;
-    CodeTrie anyOtherTypeCode;
+    mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
+    CodeTrie anyOtherTypeCode;           // the codes of the other BASIC types' keywords
     std::bitset<256> otherTypeCodeStarts;
     bool someCodeHoldsZero = false;     // in the sections of this or any other type
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword

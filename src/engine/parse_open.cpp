@@ -168,7 +168,7 @@ bool Parse::ReloadOpendAsciiData(int setFlags, int clearFlags, const std::string
         return false;
     // Read in another form the listing may hold other words: its BASIC type is chosen again.
     if (parsedAscii)
-        openedData.type.SetBasicType(BasicTypeForListing(*parsedAscii));
+        openedData.type.SetBasicType(ListingBasicType(*parsedAscii));
     return true;
 }
 

@@ -110,6 +110,9 @@ public:
     // message, opens it all the same with the display showing what was read and the report, as a reload that
     // stops shows them. False when nothing was opened; the program opened before then stays open.
     bool OpenShowingStop(const std::string& path);
+    // Listings opened from now on are taken to be in the BASIC type `name` instead of having it chosen by
+    // trying each type on their words; nothing to choose it again.
+    void NameListingBasicType(std::optional<std::string> name) { parser.SetListingBasicType(std::move(name)); }
     void Close();
     bool IsOpen() const { return parser.IsOpenedDataFile(); }
     // The form of the opened file (psFlagText, psFlagUtf8, its BASIC and character type).

@@ -398,6 +398,25 @@ std::unique_ptr<Cassette> OpenCassette(const std::vector<unsigned char>& bytes)
     return std::make_unique<Cassette>(TapeBits(bytes));
 }
 
+namespace {
+
+// Whether `length` bytes in a row within [begin, end) are all 0x55 or all 0xAA: a leader's alternating bits
+// read at some bit offset hold such a run of whole bytes.
+bool HoldsLeaderRun(const unsigned char* begin, const unsigned char* end, std::size_t length)
+{
+    const unsigned char shifted = static_cast<unsigned char>(LeaderByte << 1);
+    std::size_t run = 0;
+    for (const unsigned char* p = begin; p != end && run < length; ++p) {
+        if (*p != LeaderByte && *p != shifted)
+            run = 0;
+        else
+            run = run > 0 && p[-1] == *p ? run + 1 : 1;
+    }
+    return run >= length;
+}
+
+}  // namespace
+
 std::unique_ptr<Container> RecogniseCassette(const std::vector<unsigned char>& bytes)
 {
     const std::size_t searchedBytes = 64 * 1024;
@@ -406,6 +425,11 @@ std::unique_ptr<Container> RecogniseCassette(const std::vector<unsigned char>& b
         return nullptr;
     // Only the start is searched, so that a large file of another kind is turned down quickly.
     const std::size_t searched = std::min(bytes.size(), searchedBytes + minimumLeader + MaxBlockData + 6);
+    // A block counts only after `minimumLeader` bytes of leader at the same bit offset, which hold at least
+    // one byte fewer whole bytes: a file without such a run (any listing) is turned down before its bits
+    // are searched.
+    if (!HoldsLeaderRun(bytes.data(), bytes.data() + searched, minimumLeader - 1))
+        return nullptr;
     const TapeBits start(std::vector<unsigned char>(bytes.begin(), bytes.begin() + searched));
     for (const TapeBlock& block : FindTapeBlocks(start)) {
         const std::size_t leader = LeaderStart(start, block.startBit);

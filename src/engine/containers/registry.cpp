@@ -77,24 +77,27 @@ ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsi
 ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path)
 {
     using Result = ContainerResult<std::unique_ptr<Container>>;
-    std::string head;
+    // Each is read at most once and handed to every format that recognises from it.
+    std::vector<unsigned char> head;
     bool headRead = false;
-    std::string whole;
+    std::vector<unsigned char> whole;
     bool wholeRead = false;
     for (const ContainerFormat& format : ContainerFormats()) {
-        std::string& bytes = format.openFile ? head : whole;
+        std::vector<unsigned char>& bytes = format.openFile ? head : whole;
         bool& read = format.openFile ? headRead : wholeRead;
         if (!read) {
+            std::string text;
             const enumPsErrCode error =
-                format.openFile ? ReadFileHead(path, RecognitionHeadSize, bytes) : ReadWholeFile(path, bytes);
+                format.openFile ? ReadFileHead(path, RecognitionHeadSize, text) : ReadWholeFile(path, text);
             if (error != psErrUnknown)
                 return Result::Failure(ReadError(error));
+            bytes = AsBytes(text);
             read = true;
         }
         if (format.openFile) {
-            if (format.claimsHead(AsBytes(bytes)))
+            if (format.claimsHead(bytes))
                 return format.openFile(path);
-        } else if (std::unique_ptr<Container> container = format.recognise(AsBytes(bytes))) {
+        } else if (std::unique_ptr<Container> container = format.recognise(bytes)) {
             return Result{std::move(container), ""};
         }
     }

@@ -367,3 +367,23 @@ TEST(CassetteRecognise, OnlyTapesAreTakenForTapes)
     ASSERT_TRUE(blank);
     EXPECT_TRUE(OpenCassette(*blank.value)->Entries().empty());
 }
+
+// The least leader that makes a tape is 16 bytes of 0x55 before the block's 55 3C, at whatever bit offset
+// the bytes lie; one byte less is a chance pattern. The tape is its name block alone.
+TEST(CassetteRecognise, LeastLeaderAtEveryBitOffset)
+{
+    const Bytes tape = TapeOf({{"ONE", Tokenised(2)}});
+    const Bytes sync = {0x55, 0x3C};
+    const auto block = std::search(tape.begin(), tape.end(), sync.begin(), sync.end());
+    ASSERT_LT(block + 4, tape.end());
+    // 55 3C, type, length, the data and the checksum.
+    const auto blockEnd = block + 5 + block[3];
+    ASSERT_LE(blockEnd, tape.end());
+    for (const size_t leader : {size_t{16}, size_t{15}}) {
+        Bytes bytes(leader, 0x55);
+        bytes.insert(bytes.end(), block, blockEnd);
+        for (int shift = 0; shift < 8; ++shift)
+            EXPECT_EQ(RecogniseCassette(Shifted(bytes, shift)) != nullptr, leader == 16)
+                << leader << " leader bytes, shifted by " << shift << " bits";
+    }
+}
