@@ -96,16 +96,24 @@ std::string CheckNotEmpty(const std::string& value)
 // The read options of one command, remembered so that their occurrences can be put back in order.
 class ReadOptions {
 public:
-    ReadOptions(CLI::App& command, bool withDisplayType)
+    // Export's --basic-type names the BASIC type of the output; elsewhere it reads, as --read-type does.
+    ReadOptions(CLI::App& command, bool withDisplayType, bool exporting = false)
     {
         Add(command, "--source", "FORM",
             _("Read text input as ascii, or as utf8 in the character type NAME (utf8:NAME) or, without NAME, "
               "in the one detected or chosen last"),
             ReadOption::Source)
             ->check(CLI::Validator(CheckSourceForm, ""));
-        Add(command, "--basic-type", "NAME",
-            _("Choose the BASIC type (empty: the common section); also the BASIC type of an export"),
-            ReadOption::BasicType);
+        if (exporting)
+            Add(command, "--basic-type", "NAME",
+                _("The BASIC type of the output (empty: the common section); intermediate code of the other "
+                  "machine is re-coded into it"),
+                ReadOption::ExportBasicType);
+        else
+            Add(command, "--basic-type", "NAME", _("Read with the BASIC type NAME (empty: the common section)"),
+                ReadOption::BasicType);
+        Add(command, "--read-type", "NAME",
+            _("Read intermediate code with the BASIC type NAME instead of the one detected"), ReadOption::BasicType);
         if (withDisplayType)
             Add(command, "--display-type", "NAME", _("Show the lines in this character type"),
                 ReadOption::DisplayType);
@@ -119,7 +127,7 @@ public:
         for (const CLI::Option* option : command.parse_order()) {
             const auto kind = kinds.find(option);
             if (kind != kinds.end())
-                actions.push_back({kind->second, option->results()[used[option]++]});
+                actions.push_back({kind->second, option->results()[used[option]++], option->get_name()});
         }
         return actions;
     }
@@ -393,7 +401,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->required()
         ->type_name("OUT")
         ->check(CLI::Validator(CheckNotEmpty, ""));
-    const ReadOptions exportReading(*exportCommand, false);
+    const ReadOptions exportReading(*exportCommand, false, true);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
     exportCommand->add_flag("--replace", request.replace,

@@ -31,13 +31,15 @@ public:
 // One read option, applied after the input file was opened, in command-line order.
 enum class ReadOption {
     Source,         // "ascii", "utf8" or "utf8:NAME"
-    BasicType,      // a BASIC type name; empty for the common section
+    BasicType,      // a BASIC type name to read with; empty for the common section
     DisplayType,    // a character type name
+    ExportBasicType,   // export's BASIC type of the output, which does not change how the input is read
 };
 
 struct ReadAction {
     ReadOption option;
     std::string value;
+    std::string optionName;   // as the command line spells it, for messages
 };
 
 // Output settings given on the command line; the ones left out keep the parser's defaults.

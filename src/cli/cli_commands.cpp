@@ -93,6 +93,9 @@ void ApplyReadOption(Session& session, const ReadAction& action)
     case ReadOption::DisplayType:
         session.SelectDisplayType(action.value);
         break;
+    case ReadOption::ExportBasicType:
+        session.SelectExportBasicType(action.value);
+        break;
     }
 }
 
@@ -194,7 +197,8 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
                 KnownCharType(session, SourceCharType(action.value), "--source");
             break;
         case ReadOption::BasicType:
-            KnownName(session.BasicTypes(), action.value, "--basic-type",
+        case ReadOption::ExportBasicType:
+            KnownName(session.BasicTypes(), action.value, action.optionName,
                       _("%s: unknown BASIC type \"%s\"; the tables know: %s"));
             break;
         case ReadOption::DisplayType:

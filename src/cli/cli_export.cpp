@@ -220,7 +220,8 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
     if (!OpenWithReadOptions(job.session, file, job.request.readActions))
         return cliRefused;
     if (!job.session.CanExport(job.form))
-        throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
+        throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8, "
+                           "or with --basic-type in a BASIC type of the other machine"));
     if (!job.request.keepTail.empty() && !KeepTail(job.session, job.request.keepTail))
         return cliRefused;
     if (job.toStandardOutput)
