@@ -6,6 +6,7 @@
 #include "cli_text.h"
 #include "diskimage.h"
 #include "parse.h"
+#include "recording.h"
 #include "translate.h"
 
 #include <CLI/CLI.hpp>
@@ -34,7 +35,8 @@ std::string ShortUsage()
              "       tokenar-cli [--data DIR] xref   FILE [READ OPTIONS] [--report json]\n"
              "       tokenar-cli [--data DIR] tables check\n"
              "       tokenar-cli [--data DIR] ls     IMAGE\n"
-             "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
+             "       tokenar-cli format IMAGE [--tracks 35|40|80] [--rate HZ] [--bits 8|16|24|32] [--replace]\n"
+             "       tokenar-cli rewrite TAPE -o CLEAN.cas\n"
              "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
              "       (info, show and export take --report json for a report in JSON)\n"
              "       tokenar-cli --help | --version\n"
@@ -353,6 +355,35 @@ CLI::App* AddRenumberCommand(CLI::App& app, CliRequest& request)
     return renumber;
 }
 
+// --rate and --bits of a recording that a command makes.
+void AddRecordingOptions(CLI::App& command, CliRequest& request)
+{
+    // TRANSLATORS: the values are the lowest and the highest sample rate.
+    command.add_option("--rate", request.sampleRate,
+                       FillIn(_("The sample rate of a new recording (.wav), %s to %s Hz (default: 22050)"),
+                              {std::to_string(MinSampleRate), std::to_string(MaxSampleRate)}))
+        ->type_name("HZ")
+        ->check(CLI::Range(MinSampleRate, MaxSampleRate).description(""));
+    command.add_option("--bits", request.bitsPerSample, _("The bits of a sample of a new recording (default: 16)"))
+        ->type_name("8|16|24|32")
+        ->check(CLI::IsMember({8, 16, 24, 32}).description(""));
+}
+
+// The rewrite command: a tape or recording written again as a clean cassette image.
+void AddRewriteCommand(CLI::App& app, CliRequest& request)
+{
+    CLI::App* rewrite = AddCommand(app, "rewrite",
+                                   _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
+    rewrite->add_option("TAPE", request.files, _("The cassette image or recording"))
+        ->required()
+        ->expected(1)
+        ->type_name("");
+    rewrite->add_option("-o", request.output, _("The cassette image to write"))
+        ->required()
+        ->type_name("CLEAN.cas")
+        ->check(CLI::Validator(CheckNotEmpty, ""));
+}
+
 }  // namespace
 
 std::string VersionText()
@@ -412,6 +443,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     exportCommand->add_option("--append-tail", request.appendTail,
                               _("With --to bin: write this file's bytes after the end of the program"))
         ->type_name("FILE");
+    AddRecordingOptions(*exportCommand, request);
     CLI::App* renumber = AddRenumberCommand(app, request);
     const ReadOptions renumberReading(*renumber, false);
     CLI::App* xref = AddCommand(app, "xref", _("List which lines and variables each line of FILE refers to"));
@@ -440,6 +472,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->check(CLI::Validator(CheckNotEmpty, ""))
         ->check(CLI::IsMember(trackCounts).description(""));
     format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
+    AddRecordingOptions(*format, request);
+    AddRewriteCommand(app, request);
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);

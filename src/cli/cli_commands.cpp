@@ -240,9 +240,9 @@ CliStatus RunRequest(const CliRequest& request)
     ErrorWatch errors;
     if (request.command == "tables check")
         return WorseStatus(CheckTableFiles(TableFolder(request.dataDir)), CheckStandardOutput());
-    if (request.command == "format") {
+    if (request.command == "format" || request.command == "rewrite") {
         try {
-            return FormatContainer(request);
+            return request.command == "format" ? FormatContainer(request) : RewriteTape(request);
         } catch (const UsageError& error) {
             ReportUsageError(nullptr, error.what());
             return cliUsage;

@@ -1,6 +1,7 @@
-// Containers on tokenar-cli's command line: ls, format, and the BASIC programs of an input container.
+// Containers on tokenar-cli's command line: ls, format, rewrite, and the BASIC programs of an input container.
 #include "cli_disk.h"
 
+#include "cassette.h"
 #include "cli_output.h"
 #include "fileio.h"
 #include "registry.h"
@@ -54,6 +55,8 @@ CliStatus ListContainer(Session& session, const std::string& path)
         const ContainerEntry& entry = listed.entry;
         std::cout << ForStream(std::cout, entry.name) << "\t" << entry.rawType << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
                   << entry.size;
+        if (entry.blocks)
+            std::cout << "\t" << *entry.blocks;
         if (entry.type == EntryType::BasicProgram) {
             if (listed.detected)
                 std::cout << "\t" << FormName(*listed.detected) << "\t" << listed.detected->GetBasicType();
@@ -80,8 +83,12 @@ CliStatus FormatContainer(const CliRequest& request)
         ShowContainerError(psErrCannotWrite, path, _("the file exists; --replace formats it anew"));
         return cliRefused;
     }
+    if ((request.sampleRate != 0 || request.bitsPerSample != 0) && kind != ContainerKind::Recording)
+        throw UsageError(FillIn(_("format: %s: --rate and --bits are for a recording (.wav)"), {path}));
     BlankOptions options;
     options.tracks = request.tracks;
+    options.sampleRate = request.sampleRate;
+    options.bitsPerSample = request.bitsPerSample;
     const ContainerResult<std::vector<unsigned char>> blank = format->makeBlank(options);
     if (!blank) {
         ShowContainerError(psErrCannotWrite, path, blank.error);
@@ -96,4 +103,35 @@ CliStatus FormatContainer(const CliRequest& request)
         return cliRefused;
     }
     return cliDone;
+}
+
+CliStatus RewriteTape(const CliRequest& request)
+{
+    const std::string& path = request.files.front();
+    const std::string& output = request.output;
+    const std::optional<ContainerKind> kind = ContainerKindForNewFile(output);
+    if (kind && *kind != ContainerKind::Cassette)
+        throw UsageError(FillIn(_("-o: %s: a tape is rewritten as a cassette image (.cas)"), {output}));
+    if (IsSameFile(path, output)) {
+        ShowError(psLocOutputIsAnInput, psErrSameFile, output);
+        return cliRefused;
+    }
+    const ContainerResult<std::unique_ptr<Container>> tape = OpenContainerFile(path);
+    if (!tape) {
+        ShowContainerError(psErrCannotOpen, path, tape.error);
+        return cliRefused;
+    }
+    const ContainerResult<CassetteRewrite> rewrite = RewriteCassette(**tape.value);
+    if (!rewrite) {
+        ShowContainerError(psErrCannotOpen, path, rewrite.error);
+        return cliRefused;
+    }
+    WarnOfDamage(path, rewrite.value->problems);
+    enumPsErrCode why = psErrUnknown;
+    const std::vector<unsigned char>& bytes = rewrite.value->bytes;
+    if (!WriteWholeFile(output, std::string(bytes.begin(), bytes.end()), &why)) {
+        ShowError(psLocWriteFailed, why, output);
+        return cliRefused;
+    }
+    return rewrite.value->problems.empty() ? cliDone : cliProblems;
 }

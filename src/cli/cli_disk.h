@@ -1,4 +1,4 @@
-// Containers on tokenar-cli's command line: the commands ls and format, an input container's BASIC programs
+// Containers on tokenar-cli's command line: the commands ls, format and rewrite, an input container's BASIC programs
 // as a batch, and warnings of the damage read around.
 #pragma once
 
@@ -24,5 +24,10 @@ void WarnOfDamage(const std::string& where, const std::vector<ContainerProblem>&
 CliStatus ListContainer(Session& session, const std::string& path);
 
 // tokenar-cli format FILE: a blank container of the kind FILE's suffix names; an existing file only with
-// --replace. Throws UsageError when no kind claims the suffix.
+// --replace. Throws UsageError when no kind claims the suffix, or for recording options of another kind.
 CliStatus FormatContainer(const CliRequest& request);
+
+// tokenar-cli rewrite TAPE -o CLEAN.cas: the files of a tape or recording written again as a clean cassette
+// image, the output replaced only when complete; the damage read around goes to standard error as warnings
+// (exit status 1). Throws UsageError for an output whose suffix names another kind of container.
+CliStatus RewriteTape(const CliRequest& request);

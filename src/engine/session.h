@@ -7,6 +7,7 @@
 #include "container.h"
 #include "parse.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,8 +177,10 @@ public:
     // back. Ascii text is stored with CR line ends, the only ones the machines read, whatever the settings.
     // Refused, leaving the file unchanged: a file that is no container, a missing container, an invalid
     // name, a form the container cannot hold, the entry the opened program was read from, a full
-    // container, an existing entry without `replace`.
-    ExportResult ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target, bool replace);
+    // container, an existing entry without `replace`. A container file that does not exist yet is made, blank
+    // as `blank` says, of the kind its suffix names.
+    ExportResult ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target, bool replace,
+                            const BlankOptions& blank = BlankOptions());
 
 private:
     // Sets the lists as the panel sets them for a file just opened; true.
@@ -188,6 +191,9 @@ private:
     // file, keeps that message in `memoryError` and returns false instead of letting the program end.
     template <typename Operation>
     bool WithinMemory(const std::string& name, Operation operation);
+    // The container file `path`, or a blank one made with `blank` when no such file exists.
+    static ContainerResult<std::unique_ptr<Container>> ContainerToWrite(const std::string& path,
+                                                                        const BlankOptions& blank);
     // Opens the program CONTAINER,REFERENCE from its container; false after showing why it cannot be.
     bool OpenFromContainer(const std::string& path, const ContainerPath& inside);
     // The result of an export that has run: `clean` as the conversion returned.
