@@ -34,7 +34,7 @@ std::string ShortUsage()
              "[--to bin|ascii|utf8]\n"
              "       tokenar-cli [--data DIR] xref   FILE [READ OPTIONS] [--report json]\n"
              "       tokenar-cli [--data DIR] tables check\n"
-             "       tokenar-cli [--data DIR] ls     IMAGE\n"
+             "       tokenar-cli [--data DIR] ls     IMAGE [--report json]\n"
              "       tokenar-cli format IMAGE [--tracks 35|40|80] [--rate HZ] [--bits 8|16|24|32] [--replace]\n"
              "       tokenar-cli rewrite TAPE -o CLEAN.cas\n"
              "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
@@ -459,6 +459,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
     CLI::App* ls = AddCommand(app, "ls", _("List the files of the disk image IMAGE"));
     ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
+    AddReportOption(*ls, request.jsonReport);
     CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
     format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
     const std::vector<int> trackCounts(std::begin(DiskTrackCounts), std::end(DiskTrackCounts));

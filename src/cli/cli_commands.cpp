@@ -157,7 +157,7 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
     if (request.command == "check")
         return CheckFiles(session, request, errors);
     if (request.command == "ls")
-        return ListContainer(session, request.files.front());
+        return ListContainer(session, request.files.front(), request.jsonReport);
     if (request.command == "renumber")
         return RenumberFile(session, request, errors);
     if (request.command == "xref")

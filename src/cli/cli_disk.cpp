@@ -7,6 +7,8 @@
 #include "registry.h"
 #include "translate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <iostream>
 
 namespace {
@@ -14,6 +16,61 @@ namespace {
 void ShowContainerError(enumPsErrCode code, const std::string& path, const std::string& reason)
 {
     ShowError(psLocDiskImage, code, path + ": " + reason);
+}
+
+using json = nlohmann::ordered_json;
+
+// The version of the layout of ls --report json: raised only when a member is removed, renamed or changes its
+// meaning.
+constexpr int ListingLayoutVersion = 1;
+
+json ProblemsOf(const std::vector<ContainerProblem>& problems)
+{
+    json list = json::array();
+    for (const ContainerProblem& problem : problems)
+        list.push_back({{"code", problem.code}, {"message", problem.message}});
+    return list;
+}
+
+template <typename T>
+json OrNull(const std::optional<T>& value)
+{
+    return value ? json(*value) : json(nullptr);
+}
+
+json ListedEntryOf(const ListedEntry& listed)
+{
+    const ContainerEntry& entry = listed.entry;
+    const bool program = entry.type == EntryType::BasicProgram;
+    const std::optional<PsFileType>& detected = listed.detected;
+    return json{
+        {"name", entry.name},
+        {"reference", entry.reference},
+        {"type", entry.rawType},
+        {"ascii", entry.ascii},
+        {"gapped", entry.gapped},
+        {"protected", entry.isProtected},
+        {"size", entry.size},
+        {"blocks", OrNull(entry.blocks)},
+        {"load_address", OrNull(entry.loadAddress)},
+        {"exec_address", OrNull(entry.execAddress)},
+        {"form", program ? json(detected ? FormName(*detected) : "none") : json(nullptr)},
+        {"basic_type", detected ? json(detected->GetBasicType()) : json(nullptr)},
+        {"problems", ProblemsOf(entry.problems)},
+    };
+}
+
+// The listing as the JSON document of ls --report json, on standard output.
+void WriteListingDocument(const std::string& path, const ContainerListing& listing)
+{
+    json entries = json::array();
+    for (const ListedEntry& listed : listing.entries)
+        entries.push_back(ListedEntryOf(listed));
+    const json document{{"version", ListingLayoutVersion},
+                        {"path", path},
+                        {"problems", ProblemsOf(listing.problems)},
+                        {"entries", std::move(entries)}};
+    std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace
@@ -42,7 +99,7 @@ ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>
     return expanded;
 }
 
-CliStatus ListContainer(Session& session, const std::string& path)
+CliStatus ListContainer(Session& session, const std::string& path, bool asJson)
 {
     const ContainerResult<ContainerListing> listing = session.List(path, true);
     if (!listing) {
@@ -50,6 +107,13 @@ CliStatus ListContainer(Session& session, const std::string& path)
         return cliRefused;
     }
     CliStatus status = listing.value->problems.empty() ? cliDone : cliProblems;
+    for (const ListedEntry& listed : listing.value->entries)
+        if (!listed.entry.problems.empty())
+            status = cliProblems;
+    if (asJson) {
+        WriteListingDocument(path, *listing.value);
+        return status;
+    }
     WarnOfDamage(path, listing.value->problems);
     for (const ListedEntry& listed : listing.value->entries) {
         const ContainerEntry& entry = listed.entry;
@@ -65,8 +129,6 @@ CliStatus ListContainer(Session& session, const std::string& path)
         }
         std::cout << "\n";
         WarnOfDamage(ContainerPath{path, entry.reference}.Joined(), entry.problems);
-        if (!entry.problems.empty())
-            status = WorseStatus(status, cliProblems);
     }
     return status;
 }

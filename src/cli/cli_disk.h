@@ -20,8 +20,9 @@ ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>
 // Writes each problem to standard error as a warning about `where`.
 void WarnOfDamage(const std::string& where, const std::vector<ContainerProblem>& problems);
 
-// tokenar-cli ls CONTAINER: one line per entry on standard output, damage on standard error.
-CliStatus ListContainer(Session& session, const std::string& path);
+// tokenar-cli ls CONTAINER: one line per entry on standard output, damage on standard error; with `asJson`,
+// one JSON document on standard output that holds the damage too.
+CliStatus ListContainer(Session& session, const std::string& path, bool asJson);
 
 // tokenar-cli format FILE: a blank container of the kind FILE's suffix names; an existing file only with
 // --replace. Throws UsageError when no kind claims the suffix, or for recording options of another kind.

@@ -108,8 +108,10 @@ TEST_F(CliCousins, AKeywordTheColorComputerLacksIsReportedAndStoredAsLetters)
 TEST_F(CliCousins, IntermediateCodeIntoItsOwnMachineIsStillRefused)
 {
     const std::string dragon = AsDragonFile(dir.Write("p.bas", "10 PRINT 1\r"), dragonBasic, "p");
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--basic-type", dragonDosBasic}, {"--basic-type", diskBasic, "--basic-type", dragonBasic}}) {
+    // The last --basic-type counts.
+    for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                    {"--basic-type", dragonDosBasic},
+                                                    {"--basic-type", diskBasic, "--basic-type", dragonBasic}}) {
         std::vector<std::string> args = {"export", dragon, "--to", "bin", "-o", dir.File("out.bin")};
         args.insert(args.end(), options.begin(), options.end());
         const CliResult refused = RunCli(args);

@@ -4,6 +4,7 @@
 #include "outside_corpus.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -95,8 +96,9 @@ TEST_F(CliTape, RewriteRefusesWhatItCannotDoAndWritesNothing)
         const CliResult refused = RunCli(c.args);
         EXPECT_EQ(refused.status, c.status) << c.why << ": " << refused.err;
         EXPECT_NE(refused.err, "") << c.why;
-        if (!c.untouched.empty())
+        if (!c.untouched.empty()) {
             EXPECT_FALSE(dir.Exists(c.untouched)) << c.why;
+        }
     }
     EXPECT_EQ(dir.Read("t.cas"), before);
 }
@@ -195,6 +197,42 @@ TEST_F(CliTape, LsShowsTheBlocksOfEachFileOfATape)
     EXPECT_NE(cut.err.find("Warning: " + tape + ",LONG: "), std::string::npos) << cut.err;
 }
 
+TEST_F(CliTape, LsInJsonGivesEachFileWithItsBlocksAndDamage)
+{
+    using json = nlohmann::json;
+    const std::string tape = TapeOf("t.cas", {{"ONE", "10 END\r"}, {"TWO", "10 STOP\r"}});
+    std::string bytes = dir.Read("t.cas");
+    dir.Write("t.cas", bytes.substr(0, bytes.rfind("\x55\x3C\xFF")));   // TWO loses its end block
+    const CliResult listed = RunCli({"ls", tape, "--report", "json"});
+    EXPECT_EQ(listed.status, 1);
+    const json document = json::parse(listed.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << listed.out;
+    EXPECT_EQ(document["version"], 1);
+    EXPECT_EQ(document["path"], tape);
+    EXPECT_EQ(document["problems"], json::array());
+    const json& entries = document["entries"];
+    ASSERT_EQ(entries.size(), 2u) << listed.out;
+    EXPECT_EQ(entries[0]["name"], "ONE");
+    EXPECT_EQ(entries[0]["reference"], "ONE");
+    EXPECT_EQ(entries[0]["type"], 0);
+    EXPECT_EQ(entries[0]["blocks"], 3);
+    EXPECT_EQ(entries[0]["form"], "intermediate");
+    EXPECT_EQ(entries[0]["gapped"], false);
+    EXPECT_EQ(entries[0]["load_address"], nullptr);
+    EXPECT_EQ(entries[0]["problems"], json::array());
+    EXPECT_EQ(entries[1]["blocks"], 2);
+    ASSERT_EQ(entries[1]["problems"].size(), 1u);
+    EXPECT_NE(entries[1]["problems"][0]["code"].get<std::string>(), "");
+
+    const std::string disk = dir.File("d.dsk");
+    ASSERT_EQ(RunCli({"format", disk}).status, 0);
+    ASSERT_EQ(RunCli({"export", dir.Write("p.bas", "10 END\r"), "--to", "bin", "-o", disk + ",P.BAS"}).status, 0);
+    const json diskListing = json::parse(RunCli({"ls", disk, "--report", "json"}).out, nullptr, false);
+    ASSERT_FALSE(diskListing.is_discarded());
+    EXPECT_EQ(diskListing["entries"][0]["name"], "P.BAS");
+    EXPECT_EQ(diskListing["entries"][0]["blocks"], nullptr);
+}
+
 class CliTapeCorpus : public CliTape {
 protected:
     void SetUp() override
@@ -222,9 +260,10 @@ TEST_F(CliTapeCorpus, EachTapeRewrittenCleanHoldsTheSameFiles)
         EXPECT_EQ(clean.out, original.out);
         for (const std::string& line : Lines(original.out)) {
             const std::string reference = line.substr(0, line.find('\t'));
-            if (line.find("\tintermediate\t") != std::string::npos)
-                EXPECT_EQ(Listing(dir.File("clean.cas"), reference.empty() ? "#1" : reference),
-                          Listing(tape, reference.empty() ? "#1" : reference));
+            const std::string reached = reference.empty() ? "#1" : reference;
+            if (line.find("\tintermediate\t") != std::string::npos) {
+                EXPECT_EQ(Listing(dir.File("clean.cas"), reached), Listing(tape, reached));
+            }
         }
     }
 }
