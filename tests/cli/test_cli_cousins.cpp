@@ -1,7 +1,7 @@
 // tokenar-cli between the cousins: a Dragon program exported in a Color Computer BASIC type (and back) with
 // --basic-type has its keywords re-coded, while --read-type chooses how the input is read.
 #include "cli_testutil.h"
-#include "outside_corpus.h"
+#include "engine/containers/tape_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -153,34 +153,35 @@ TEST_F(CliCousins, ReCodedProgramsGoOntoATapeOfTheOtherMachine)
     EXPECT_EQ(RunCli({"export", tape + ",HI", "--to", "ascii", "-o", "-"}).out, "\r10 CLS:PRINT\"HI\"\r");
 }
 
-class CliCousinsCorpus : public CliCousins {
-protected:
-    void SetUp() override
-    {
-        if (!outside_corpus::Present())
-            GTEST_SKIP() << outside_corpus::Absence();
-    }
-};
+class CliCousinsCorpus : public CliCousins {};
 
-// Every Dragon program of the corpus: the DragonDOS file as it is, and the programs of the tapes and of a
-// disk in the DragonDOS form their listing is tokenised into.
+// The Dragon programs of the corpus: the DragonDOS file as it is, and the programs of the tapes and of a disk
+// in the DragonDOS form their listing is tokenised into.
 TEST_F(CliCousinsCorpus, DragonProgramsComeBackByteForByteThroughTheColorComputer)
 {
-    const std::string corpus = outside_corpus::Dir() + "../";
-    const std::string file = corpus + "dragon/dragondos-hello.bas";
+    SKIP_WITHOUT_TAPE_CORPUS();
+    const std::string file = outside_corpus::Dir() + "../dragon/dragondos-hello.bas";
     EXPECT_EQ(ThereAndBack(file, "Extended Color BASIC", "hello"), FileBytes(file));
 
+    const std::string disk = outside_corpus::Dir() + "../dragon/imgtool-dgndos-continuation.vdk";
     const std::vector<std::string> inside = {
-        corpus + "tape/dragon-hello.cas,HELLO",
-        corpus + "tape/dragonpy/helloworld1-origin.wav,#1",
+        tapetest::TapeDir() + "dragon-hello.cas,HELLO",
+        tapetest::TapeDir() + "dragonpy/helloworld1-origin.wav,#1",
+        disk + ",HELLO.BAS",
     };
     int n = 0;
     for (const std::string& program : inside) {
         SCOPED_TRACE(program);
         const std::string name = "inside" + std::to_string(++n);
-        const std::string dragon = AsDragonFile(program, dragonBasic, name);
-        EXPECT_EQ(ThereAndBack(dragon, "Extended Color BASIC", name), FileBytes(dragon));
+        const std::string dragon = AsDragonFile(program, dragonDosBasic, name);
+        EXPECT_EQ(ThereAndBack(dragon, diskBasic, name), FileBytes(dragon));
     }
+
+    // PROG.BAS uses HIMEM, which the Color Computer lacks: stored as letters and reported.
+    const CliResult lacking =
+        RunCli({"export", disk + ",PROG.BAS", "--to", "bin", "--basic-type", diskBasic, "-o", dir.File("prog.coco")});
+    EXPECT_EQ(lacking.status, 1);
+    EXPECT_NE(lacking.err.find("stored as letters. (HIMEM"), std::string::npos) << lacking.err;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // tokenar-cli and tapes: rewrite into a clean cassette image, new recordings of a chosen sample format (format
 // and export), and the blocks of each file in ls.
 #include "cli_testutil.h"
-#include "outside_corpus.h"
+#include "engine/containers/tape_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -233,20 +233,14 @@ TEST_F(CliTape, LsInJsonGivesEachFileWithItsBlocksAndDamage)
     EXPECT_EQ(diskListing["entries"][0]["blocks"], nullptr);
 }
 
-class CliTapeCorpus : public CliTape {
-protected:
-    void SetUp() override
-    {
-        if (!outside_corpus::Present())
-            GTEST_SKIP() << outside_corpus::Absence();
-    }
-};
+class CliTapeCorpus : public CliTape {};
 
 // Every tape and recording of the corpus rewritten clean lists the same files, with the same blocks, which
 // read the same.
 TEST_F(CliTapeCorpus, EachTapeRewrittenCleanHoldsTheSameFiles)
 {
-    const std::string folder = outside_corpus::Dir() + "../tape/";
+    SKIP_WITHOUT_TAPE_CORPUS();
+    const std::string folder = tapetest::TapeDir();
     for (const char* name : {"mine-two.cas", "mine-ascii.cas", "cecb-getput.cas", "cecb-ml.cas", "dragon-hello.cas",
                              "mine-two.wav", "mine-two-inv-11k.wav", "castool-mine-getput.wav",
                              "dragonpy/helloworld1-origin.wav"}) {
