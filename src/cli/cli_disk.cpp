@@ -189,10 +189,13 @@ CliStatus RewriteTape(const CliRequest& request)
         return cliRefused;
     }
     WarnOfDamage(path, rewrite.value->problems);
-    enumPsErrCode why = psErrUnknown;
+    // As format does: a run that writes into the output meanwhile loses it whole, never half of its write.
     const std::vector<unsigned char>& bytes = rewrite.value->bytes;
-    if (!WriteWholeFile(output, std::string(bytes.begin(), bytes.end()), &why)) {
-        ShowError(psLocWriteFailed, why, output);
+    enumPsErrCode why = psErrUnknown;
+    const enumPsErrCode locked = UpdateFileExclusively(
+        output, [&] { WriteWholeFile(output, std::string(bytes.begin(), bytes.end()), &why); });
+    if (locked != psErrUnknown || why != psErrUnknown) {
+        ShowError(psLocWriteFailed, locked != psErrUnknown ? locked : why, output);
         return cliRefused;
     }
     return rewrite.value->problems.empty() ? cliDone : cliProblems;

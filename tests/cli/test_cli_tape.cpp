@@ -90,6 +90,7 @@ TEST_F(CliTape, RewriteRefusesWhatItCannotDoAndWritesNothing)
         {"the output names another kind of container", {"rewrite", tape, "-o", dir.File("x.wav")}, 64, "x.wav"},
         {"the input is no tape", {"rewrite", listing, "-o", dir.File("y.cas")}, 2, "y.cas"},
         {"the input does not exist", {"rewrite", dir.File("missing.cas"), "-o", dir.File("z.cas")}, 2, "z.cas"},
+        {"the output's folder does not exist", {"rewrite", tape, "-o", dir.File("missing/z.cas")}, 2, "missing"},
         {"no output", {"rewrite", tape}, 64, ""},
     };
     for (const auto& c : cases) {
