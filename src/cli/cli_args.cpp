@@ -6,6 +6,7 @@
 #include "cli_text.h"
 #include "diskimage.h"
 #include "parse.h"
+#include "recording.h"
 #include "translate.h"
 
 #include <CLI/CLI.hpp>
@@ -33,8 +34,9 @@ std::string ShortUsage()
              "[--to bin|ascii|utf8]\n"
              "       tokenar-cli [--data DIR] xref   FILE [READ OPTIONS] [--report json]\n"
              "       tokenar-cli [--data DIR] tables check\n"
-             "       tokenar-cli [--data DIR] ls     IMAGE\n"
-             "       tokenar-cli format IMAGE [--tracks 35|40|80] [--replace]\n"
+             "       tokenar-cli [--data DIR] ls     IMAGE [--report json]\n"
+             "       tokenar-cli format IMAGE [--tracks 35|40|80] [--rate HZ] [--bits 8|16|24|32] [--replace]\n"
+             "       tokenar-cli rewrite TAPE -o CLEAN.cas\n"
              "       (a FILE may be IMAGE,NAME.EXT: a file of a disk image; export's -o too, with --replace)\n"
              "       (info, show and export take --report json for a report in JSON)\n"
              "       tokenar-cli --help | --version\n"
@@ -96,16 +98,24 @@ std::string CheckNotEmpty(const std::string& value)
 // The read options of one command, remembered so that their occurrences can be put back in order.
 class ReadOptions {
 public:
-    ReadOptions(CLI::App& command, bool withDisplayType)
+    // Export's --basic-type names the BASIC type of the output; elsewhere it reads, as --read-type does.
+    ReadOptions(CLI::App& command, bool withDisplayType, bool exporting = false)
     {
         Add(command, "--source", "FORM",
             _("Read text input as ascii, or as utf8 in the character type NAME (utf8:NAME) or, without NAME, "
               "in the one detected or chosen last"),
             ReadOption::Source)
             ->check(CLI::Validator(CheckSourceForm, ""));
-        Add(command, "--basic-type", "NAME",
-            _("Choose the BASIC type (empty: the common section); also the BASIC type of an export"),
-            ReadOption::BasicType);
+        if (exporting)
+            Add(command, "--basic-type", "NAME",
+                _("The BASIC type of the output (empty: the common section); intermediate code of the other "
+                  "machine is re-coded into it"),
+                ReadOption::ExportBasicType);
+        else
+            Add(command, "--basic-type", "NAME", _("Read with the BASIC type NAME (empty: the common section)"),
+                ReadOption::BasicType);
+        Add(command, "--read-type", "NAME",
+            _("Read intermediate code with the BASIC type NAME instead of the one detected"), ReadOption::BasicType);
         if (withDisplayType)
             Add(command, "--display-type", "NAME", _("Show the lines in this character type"),
                 ReadOption::DisplayType);
@@ -119,7 +129,7 @@ public:
         for (const CLI::Option* option : command.parse_order()) {
             const auto kind = kinds.find(option);
             if (kind != kinds.end())
-                actions.push_back({kind->second, option->results()[used[option]++]});
+                actions.push_back({kind->second, option->results()[used[option]++], option->get_name()});
         }
         return actions;
     }
@@ -345,6 +355,35 @@ CLI::App* AddRenumberCommand(CLI::App& app, CliRequest& request)
     return renumber;
 }
 
+// --rate and --bits of a recording that a command makes.
+void AddRecordingOptions(CLI::App& command, CliRequest& request)
+{
+    // TRANSLATORS: the values are the lowest and the highest sample rate.
+    command.add_option("--rate", request.sampleRate,
+                       FillIn(_("The sample rate of a new recording (.wav), %s to %s Hz (default: 22050)"),
+                              {std::to_string(MinSampleRate), std::to_string(MaxSampleRate)}))
+        ->type_name("HZ")
+        ->check(CLI::Range(MinSampleRate, MaxSampleRate).description(""));
+    command.add_option("--bits", request.bitsPerSample, _("The bits of a sample of a new recording (default: 16)"))
+        ->type_name("8|16|24|32")
+        ->check(CLI::IsMember({8, 16, 24, 32}).description(""));
+}
+
+// The rewrite command: a tape or recording written again as a clean cassette image.
+void AddRewriteCommand(CLI::App& app, CliRequest& request)
+{
+    CLI::App* rewrite = AddCommand(app, "rewrite",
+                                   _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
+    rewrite->add_option("TAPE", request.files, _("The cassette image or recording"))
+        ->required()
+        ->expected(1)
+        ->type_name("");
+    rewrite->add_option("-o", request.output, _("The cassette image to write"))
+        ->required()
+        ->type_name("CLEAN.cas")
+        ->check(CLI::Validator(CheckNotEmpty, ""));
+}
+
 }  // namespace
 
 std::string VersionText()
@@ -393,7 +432,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->required()
         ->type_name("OUT")
         ->check(CLI::Validator(CheckNotEmpty, ""));
-    const ReadOptions exportReading(*exportCommand, false);
+    const ReadOptions exportReading(*exportCommand, false, true);
     const OutputOptionValues output(*exportCommand);
     AddReportOption(*exportCommand, request.jsonReport);
     exportCommand->add_flag("--replace", request.replace,
@@ -404,6 +443,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     exportCommand->add_option("--append-tail", request.appendTail,
                               _("With --to bin: write this file's bytes after the end of the program"))
         ->type_name("FILE");
+    AddRecordingOptions(*exportCommand, request);
     CLI::App* renumber = AddRenumberCommand(app, request);
     const ReadOptions renumberReading(*renumber, false);
     CLI::App* xref = AddCommand(app, "xref", _("List which lines and variables each line of FILE refers to"));
@@ -419,6 +459,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
     CLI::App* ls = AddCommand(app, "ls", _("List the files of the disk image IMAGE"));
     ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
+    AddReportOption(*ls, request.jsonReport);
     CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
     format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
     const std::vector<int> trackCounts(std::begin(DiskTrackCounts), std::end(DiskTrackCounts));
@@ -432,6 +473,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         ->check(CLI::Validator(CheckNotEmpty, ""))
         ->check(CLI::IsMember(trackCounts).description(""));
     format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
+    AddRecordingOptions(*format, request);
+    AddRewriteCommand(app, request);
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);

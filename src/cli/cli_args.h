@@ -31,13 +31,15 @@ public:
 // One read option, applied after the input file was opened, in command-line order.
 enum class ReadOption {
     Source,         // "ascii", "utf8" or "utf8:NAME"
-    BasicType,      // a BASIC type name; empty for the common section
+    BasicType,      // a BASIC type name to read with; empty for the common section
     DisplayType,    // a character type name
+    ExportBasicType,   // export's BASIC type of the output, which does not change how the input is read
 };
 
 struct ReadAction {
     ReadOption option;
     std::string value;
+    std::string optionName;   // as the command line spells it, for messages
 };
 
 // Output settings given on the command line; the ones left out keep the parser's defaults.
@@ -51,7 +53,7 @@ struct OutputOptions {
 
 struct CliRequest {
     std::string command;                    // "types", "info", "show", "export", "check", "tables check",
-                                            // "ls", "format", "renumber" or "xref"
+                                            // "ls", "format", "rewrite", "renumber" or "xref"
     std::optional<std::string> dataDir;     // the folder of the two code tables
     std::vector<std::string> files;
     std::vector<ReadAction> readActions;
@@ -61,6 +63,8 @@ struct CliRequest {
     bool jsonReport = false;                // --report json
     bool replace = false;                   // --replace: of a file in a disk image, or of format's image
     int tracks = 0;                         // format --tracks; 0: the kind's default
+    int sampleRate = 0;                     // --rate of a new recording (format, export); 0: the default
+    int bitsPerSample = 0;                  // --bits of a new recording (format, export); 0: the default
     std::string keepTail;                   // export --keep-tail: the file for the bytes after the program's end
     std::string appendTail;                 // export --append-tail: the file whose bytes follow the program's end
     long renumberStart = 10;                // renumber --start

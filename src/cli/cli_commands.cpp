@@ -93,6 +93,9 @@ void ApplyReadOption(Session& session, const ReadAction& action)
     case ReadOption::DisplayType:
         session.SelectDisplayType(action.value);
         break;
+    case ReadOption::ExportBasicType:
+        session.SelectExportBasicType(action.value);
+        break;
     }
 }
 
@@ -158,7 +161,7 @@ CliStatus RunCommand(Session& session, const CliRequest& request, const ErrorWat
     if (request.command == "check")
         return CheckFiles(session, request, errors);
     if (request.command == "ls")
-        return ListContainer(session, request.files.front());
+        return ListContainer(session, request.files.front(), request.jsonReport);
     if (request.command == "renumber")
         return RenumberFile(session, request, errors);
     if (request.command == "xref")
@@ -198,7 +201,8 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
                 KnownCharType(session, SourceCharType(action.value), "--source");
             break;
         case ReadOption::BasicType:
-            KnownName(session.BasicTypes(), action.value, "--basic-type",
+        case ReadOption::ExportBasicType:
+            KnownName(session.BasicTypes(), action.value, action.optionName,
                       _("%s: unknown BASIC type \"%s\"; the tables know: %s"));
             break;
         case ReadOption::DisplayType:
@@ -241,9 +245,9 @@ CliStatus RunRequest(const CliRequest& request)
     ErrorWatch errors;
     if (request.command == "tables check")
         return WorseStatus(CheckTableFiles(TableFolder(request.dataDir)), CheckStandardOutput());
-    if (request.command == "format") {
+    if (request.command == "format" || request.command == "rewrite") {
         try {
-            return FormatContainer(request);
+            return request.command == "format" ? FormatContainer(request) : RewriteTape(request);
         } catch (const UsageError& error) {
             ReportUsageError(nullptr, error.what());
             return cliUsage;

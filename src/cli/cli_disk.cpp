@@ -1,10 +1,13 @@
-// Containers on tokenar-cli's command line: ls, format, and the BASIC programs of an input container.
+// Containers on tokenar-cli's command line: ls, format, rewrite, and the BASIC programs of an input container.
 #include "cli_disk.h"
 
+#include "cassette.h"
 #include "cli_output.h"
 #include "fileio.h"
 #include "registry.h"
 #include "translate.h"
+
+#include <nlohmann/json.hpp>
 
 #include <iostream>
 
@@ -13,6 +16,61 @@ namespace {
 void ShowContainerError(enumPsErrCode code, const std::string& path, const std::string& reason)
 {
     ShowError(psLocDiskImage, code, path + ": " + reason);
+}
+
+using json = nlohmann::ordered_json;
+
+// The version of the layout of ls --report json: raised only when a member is removed, renamed or changes its
+// meaning.
+constexpr int ListingLayoutVersion = 1;
+
+json ProblemsOf(const std::vector<ContainerProblem>& problems)
+{
+    json list = json::array();
+    for (const ContainerProblem& problem : problems)
+        list.push_back({{"code", problem.code}, {"message", problem.message}});
+    return list;
+}
+
+template <typename T>
+json OrNull(const std::optional<T>& value)
+{
+    return value ? json(*value) : json(nullptr);
+}
+
+json ListedEntryOf(const ListedEntry& listed)
+{
+    const ContainerEntry& entry = listed.entry;
+    const bool program = entry.type == EntryType::BasicProgram;
+    const std::optional<PsFileType>& detected = listed.detected;
+    return json{
+        {"name", entry.name},
+        {"reference", entry.reference},
+        {"type", entry.rawType},
+        {"ascii", entry.ascii},
+        {"gapped", entry.gapped},
+        {"protected", entry.isProtected},
+        {"size", entry.size},
+        {"blocks", OrNull(entry.blocks)},
+        {"load_address", OrNull(entry.loadAddress)},
+        {"exec_address", OrNull(entry.execAddress)},
+        {"form", program ? json(detected ? FormName(*detected) : "none") : json(nullptr)},
+        {"basic_type", detected ? json(detected->GetBasicType()) : json(nullptr)},
+        {"problems", ProblemsOf(entry.problems)},
+    };
+}
+
+// The listing as the JSON document of ls --report json, on standard output.
+void WriteListingDocument(const std::string& path, const ContainerListing& listing)
+{
+    json entries = json::array();
+    for (const ListedEntry& listed : listing.entries)
+        entries.push_back(ListedEntryOf(listed));
+    const json document{{"version", ListingLayoutVersion},
+                        {"path", path},
+                        {"problems", ProblemsOf(listing.problems)},
+                        {"entries", std::move(entries)}};
+    std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace
@@ -41,7 +99,7 @@ ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>
     return expanded;
 }
 
-CliStatus ListContainer(Session& session, const std::string& path)
+CliStatus ListContainer(Session& session, const std::string& path, bool asJson)
 {
     const ContainerResult<ContainerListing> listing = session.List(path, true);
     if (!listing) {
@@ -49,11 +107,20 @@ CliStatus ListContainer(Session& session, const std::string& path)
         return cliRefused;
     }
     CliStatus status = listing.value->problems.empty() ? cliDone : cliProblems;
+    for (const ListedEntry& listed : listing.value->entries)
+        if (!listed.entry.problems.empty())
+            status = cliProblems;
+    if (asJson) {
+        WriteListingDocument(path, *listing.value);
+        return status;
+    }
     WarnOfDamage(path, listing.value->problems);
     for (const ListedEntry& listed : listing.value->entries) {
         const ContainerEntry& entry = listed.entry;
         std::cout << ForStream(std::cout, entry.name) << "\t" << entry.rawType << "\t" << (entry.ascii ? "ascii" : "binary") << "\t"
                   << entry.size;
+        if (entry.blocks)
+            std::cout << "\t" << *entry.blocks;
         if (entry.type == EntryType::BasicProgram) {
             if (listed.detected)
                 std::cout << "\t" << FormName(*listed.detected) << "\t" << listed.detected->GetBasicType();
@@ -62,8 +129,6 @@ CliStatus ListContainer(Session& session, const std::string& path)
         }
         std::cout << "\n";
         WarnOfDamage(ContainerPath{path, entry.reference}.Joined(), entry.problems);
-        if (!entry.problems.empty())
-            status = WorseStatus(status, cliProblems);
     }
     return status;
 }
@@ -80,8 +145,12 @@ CliStatus FormatContainer(const CliRequest& request)
         ShowContainerError(psErrCannotWrite, path, _("the file exists; --replace formats it anew"));
         return cliRefused;
     }
+    if ((request.sampleRate != 0 || request.bitsPerSample != 0) && kind != ContainerKind::Recording)
+        throw UsageError(FillIn(_("format: %s: --rate and --bits are for a recording (.wav)"), {path}));
     BlankOptions options;
     options.tracks = request.tracks;
+    options.sampleRate = request.sampleRate;
+    options.bitsPerSample = request.bitsPerSample;
     const ContainerResult<std::vector<unsigned char>> blank = format->makeBlank(options);
     if (!blank) {
         ShowContainerError(psErrCannotWrite, path, blank.error);
@@ -96,4 +165,38 @@ CliStatus FormatContainer(const CliRequest& request)
         return cliRefused;
     }
     return cliDone;
+}
+
+CliStatus RewriteTape(const CliRequest& request)
+{
+    const std::string& path = request.files.front();
+    const std::string& output = request.output;
+    const std::optional<ContainerKind> kind = ContainerKindForNewFile(output);
+    if (kind && *kind != ContainerKind::Cassette)
+        throw UsageError(FillIn(_("-o: %s: a tape is rewritten as a cassette image (.cas)"), {output}));
+    if (IsSameFile(path, output)) {
+        ShowError(psLocOutputIsAnInput, psErrSameFile, output);
+        return cliRefused;
+    }
+    const ContainerResult<std::unique_ptr<Container>> tape = OpenContainerFile(path);
+    if (!tape) {
+        ShowContainerError(psErrCannotOpen, path, tape.error);
+        return cliRefused;
+    }
+    const ContainerResult<CassetteRewrite> rewrite = RewriteCassette(**tape.value);
+    if (!rewrite) {
+        ShowContainerError(psErrCannotOpen, path, rewrite.error);
+        return cliRefused;
+    }
+    WarnOfDamage(path, rewrite.value->problems);
+    // As format does: a run that writes into the output meanwhile loses it whole, never half of its write.
+    const std::vector<unsigned char>& bytes = rewrite.value->bytes;
+    enumPsErrCode why = psErrUnknown;
+    const enumPsErrCode locked = UpdateFileExclusively(
+        output, [&] { WriteWholeFile(output, std::string(bytes.begin(), bytes.end()), &why); });
+    if (locked != psErrUnknown || why != psErrUnknown) {
+        ShowError(psLocWriteFailed, locked != psErrUnknown ? locked : why, output);
+        return cliRefused;
+    }
+    return rewrite.value->problems.empty() ? cliDone : cliProblems;
 }

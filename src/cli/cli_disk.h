@@ -1,4 +1,4 @@
-// Containers on tokenar-cli's command line: the commands ls and format, an input container's BASIC programs
+// Containers on tokenar-cli's command line: the commands ls, format and rewrite, an input container's BASIC programs
 // as a batch, and warnings of the damage read around.
 #pragma once
 
@@ -20,9 +20,15 @@ ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>
 // Writes each problem to standard error as a warning about `where`.
 void WarnOfDamage(const std::string& where, const std::vector<ContainerProblem>& problems);
 
-// tokenar-cli ls CONTAINER: one line per entry on standard output, damage on standard error.
-CliStatus ListContainer(Session& session, const std::string& path);
+// tokenar-cli ls CONTAINER: one line per entry on standard output, damage on standard error; with `asJson`,
+// one JSON document on standard output that holds the damage too.
+CliStatus ListContainer(Session& session, const std::string& path, bool asJson);
 
 // tokenar-cli format FILE: a blank container of the kind FILE's suffix names; an existing file only with
-// --replace. Throws UsageError when no kind claims the suffix.
+// --replace. Throws UsageError when no kind claims the suffix, or for recording options of another kind.
 CliStatus FormatContainer(const CliRequest& request);
+
+// tokenar-cli rewrite TAPE -o CLEAN.cas: the files of a tape or recording written again as a clean cassette
+// image, the output replaced only when complete; the damage read around goes to standard error as warnings
+// (exit status 1). Throws UsageError for an output whose suffix names another kind of container.
+CliStatus RewriteTape(const CliRequest& request);

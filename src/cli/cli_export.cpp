@@ -6,6 +6,7 @@
 #include "cli_report.h"
 #include "cli_tools.h"
 #include "fileio.h"
+#include "registry.h"
 #include "translate.h"
 
 #include <sys/stat.h>
@@ -195,19 +196,24 @@ CliStatus ExportToContainer(const ExportJob& job, const ContainerPath& target)
         ShowOutputIsAnInput(target.container);
         return cliRefused;
     }
-    return Outcome(job, job.session.ExportInto(job.form, job.charType, target, job.request.replace));
+    BlankOptions blank;
+    blank.sampleRate = job.request.sampleRate;
+    blank.bitsPerSample = job.request.bitsPerSample;
+    return Outcome(job, job.session.ExportInto(job.form, job.charType, target, job.request.replace, blank));
 }
 
-// The container entry that export's -o names, or nothing for an ordinary output file. Throws UsageError for
-// a missing container, a name the container does not take and a form no container holds.
+// The container entry that export's -o names, or nothing for an ordinary output file; a container that does
+// not exist yet is made. Throws UsageError for a name the container does not take, a form no container
+// holds, and recording options for anything but a new recording.
 std::optional<ContainerPath> ContainerTarget(const CliRequest& request, ExportForm form)
 {
     const std::optional<ContainerPath> target = Session::AsContainerTarget(request.output);
     if (!target)
         return std::nullopt;
-    if (!IsRegularFile(target->container))
-        throw UsageError(
-            FillIn(_("-o: the disk image %s does not exist; tokenar-cli format makes one"), {target->container}));
+    const bool newRecording =
+        !PathExists(target->container) && ContainerKindForNewFile(target->container) == ContainerKind::Recording;
+    if ((request.sampleRate != 0 || request.bitsPerSample != 0) && !newRecording)
+        throw UsageError(FillIn(_("-o: %s: --rate and --bits are for a new recording (.wav)"), {target->container}));
     if (const std::optional<std::string> refusal = Session::NameRefusal(*target))
         throw UsageError("-o: " + *refusal);
     if (const std::optional<std::string> refusal = Session::ContainerFormRefusal(form))
@@ -221,7 +227,8 @@ CliStatus ExportOne(ExportJob& job, const std::string& file)
     if (!OpenWithReadOptions(job.session, file, job.request.readActions, true))
         return cliRefused;
     if (!job.session.CanExport(job.form))
-        throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8"));
+        throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8, "
+                           "or with --basic-type in a BASIC type of the other machine"));
     if (!job.request.keepTail.empty() && !KeepTail(job.session, job.request.keepTail))
         return cliRefused;
     if (job.toStandardOutput)

@@ -92,6 +92,7 @@ bool Session::SelectForOpenedFile()
     if (type.GetFlag(psFlagText) && type.GetFlag(psFlagUtf8))
         charSelection = ListItemFor(charTypes, type.GetCharType());
     basicSelection = ListItemFor(basicTypes, parser.GetOpenedBasicType());
+    exportBasicType.reset();
     return true;
 }
 
@@ -148,6 +149,15 @@ bool Session::SelectBasicType(const std::string& name)
     return WithinMemory(OpenedName(), [&] { return parser.ReloadOpenedBinaryData(0, psFlagText, basicSelection); });
 }
 
+void Session::SelectExportBasicType(const std::string& name)
+{
+    // A listing's BASIC type is the one it is tokenised with; choosing it reads nothing again.
+    if (IsOpen() && OpenedType().GetFlag(psFlagText))
+        basicSelection = name;
+    else
+        exportBasicType = name;
+}
+
 bool Session::SelectDisplayType(const std::string& name)
 {
     return WithinMemory(OpenedName(), [&] { return parser.ReloadParsedData(psFlagText | psFlagUtf8, 0, name); });
@@ -176,7 +186,16 @@ bool Session::CanExport(ExportForm form) const
 {
     if (!IsOpen())
         return false;
-    return form != ExportForm::Intermediate || OpenedType().GetFlag(psFlagText);
+    return form != ExportForm::Intermediate || OpenedType().GetFlag(psFlagText) || ReCodesForOtherMachine();
+}
+
+bool Session::ReCodesForOtherMachine() const
+{
+    if (!IsOpen() || OpenedType().GetFlag(psFlagText) || !exportBasicType)
+        return false;
+    PsFileType target;
+    target.SetBasicType(*exportBasicType);
+    return parser.IsDragonBasicType(target) != parser.IsDragonBasicType(OpenedType());
 }
 
 PsFileType Session::ExportType(ExportForm form, const std::string& charType) const
@@ -186,7 +205,7 @@ PsFileType Session::ExportType(ExportForm form, const std::string& charType) con
         type.SetFlag(psFlagText, true);
     if (form == ExportForm::Utf8)
         type.SetCharType(charType);
-    type.SetBasicType(basicSelection);
+    type.SetBasicType(form == ExportForm::Intermediate && exportBasicType ? *exportBasicType : basicSelection);
     return type;
 }
 

@@ -135,6 +135,11 @@ public:
     bool SelectInputCharType(const std::string& name);    // the character type list of the input
     bool SelectBasicType(const std::string& name);        // the BASIC type list
     bool SelectDisplayType(const std::string& name);      // the character type list of the display
+    // The BASIC type that an export to intermediate code writes in, without reading the opened program again.
+    // A listing is tokenised in it (as with SelectBasicType); intermediate code keeps the type it is read in
+    // and is re-coded into this one when it is the other machine's (a Dragon program for the Color Computer
+    // and the reverse). Until chosen after each open, exports write in the BASIC type list's selection.
+    void SelectExportBasicType(const std::string& name);
 
     const std::string& BasicTypeSelection() const { return basicSelection; }
     const std::string& InputCharTypeSelection() const { return charSelection; }
@@ -156,10 +161,14 @@ public:
     // The number of lines of the opened program as last read; 0 with nothing open.
     size_t LineCount() const { return IsOpen() ? parser.GetOpenedLineCount() : 0; }
 
-    // Whether the opened program can be exported to `form` (intermediate code never to its own form).
+    // Whether the opened program can be exported to `form`: intermediate code into intermediate code only
+    // when it is re-coded for the other machine (SelectExportBasicType).
     bool CanExport(ExportForm form) const;
-    // The type that an export to `form` hands to the parser: the BASIC type list's selection and, for UTF-8
-    // text, `charType`.
+    // Whether an export of the opened intermediate code to intermediate code re-codes it for the other machine.
+    bool ReCodesForOtherMachine() const;
+    // The type that an export to `form` hands to the parser: the BASIC type the export writes in (the BASIC
+    // type list's selection, or the export's own type for intermediate code re-coded) and, for UTF-8 text,
+    // `charType`.
     PsFileType ExportType(ExportForm form, const std::string& charType) const;
     // The name an export proposes: the opened file's name (an entry's name for a program inside a container)
     // without extension, and the form's extension.
@@ -211,8 +220,10 @@ public:
     // A tokenised program is stored tokenised again in the BASIC type list's selection when `form` asks for it.
     // Refused, leaving the file unchanged: a file that is no container, a missing container, an invalid
     // name, a form the container cannot hold, the entry the opened program was read from, a full
-    // container, an existing entry without `replace`.
-    ExportResult ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target, bool replace);
+    // container, an existing entry without `replace`. A container file that does not exist yet is made, blank
+    // as `blank` says, of the kind its suffix names.
+    ExportResult ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target, bool replace,
+                            const BlankOptions& blank = BlankOptions());
 
 private:
     // Sets the lists as the panel sets them for a file just opened; true.
@@ -225,6 +236,9 @@ private:
     bool WithinMemory(const std::string& name, Operation operation);
     // Opens `bytes` named `name`, read around `damage` (none for a whole file); the damage heads its reports.
     bool OpenReadAround(const std::string& name, std::string bytes, std::vector<ContainerProblem> damage);
+    // The container file `path`, or a blank one made with `blank` when no such file exists.
+    static ContainerResult<std::unique_ptr<Container>> ContainerToWrite(const std::string& path,
+                                                                        const BlankOptions& blank);
     // Opens the program CONTAINER,REFERENCE from its container; false after showing why it cannot be.
     bool OpenFromContainer(const std::string& path, const ContainerPath& inside);
     // The result of an export that has run: `clean` as the conversion returned.
@@ -239,6 +253,7 @@ private:
     std::vector<std::string> charTypes;
     std::string basicSelection;
     std::string charSelection;
+    std::optional<std::string> exportBasicType;   // of intermediate code exported as intermediate code
     std::vector<ContainerProblem> openedDamage;
     std::string memoryError;   // the message of the last operation that ran out of memory
 };

@@ -231,8 +231,14 @@ std::optional<std::string> Session::ContainerFormRefusal(ExportForm form)
     return std::nullopt;
 }
 
+ContainerResult<std::unique_ptr<Container>> Session::ContainerToWrite(const std::string& path,
+                                                                      const BlankOptions& blank)
+{
+    return PathExists(path) ? OpenContainerFile(path) : MakeBlankContainer(path, blank);
+}
+
 ExportResult Session::ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target,
-                                 bool replace)
+                                 bool replace, const BlankOptions& blank)
 {
     const std::string joined = target.Joined();
     if (!IsOpen())
@@ -242,7 +248,7 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
     const std::optional<ContainerPath> source = AsContainerPath(OpenedInfo().name);
     if (source && SameEntry(*source, target))
         return Refusal(psLocOutputIsAnInput, psErrSameFile, target.container, joined);
-    const ContainerResult<std::unique_ptr<Container>> container = OpenContainerFile(target.container);
+    const ContainerResult<std::unique_ptr<Container>> container = ContainerToWrite(target.container, blank);
     if (!container)
         return Refusal(psLocDiskImage, psErrCannotWrite,
                        // TRANSLATORS: the value is why the file is no container.
@@ -265,7 +271,7 @@ ExportResult Session::ExportInto(ExportForm form, const std::string& charType, c
     // nothing: one writer at a time, each on the other's result.
     ExportResult stored = made;
     const enumPsErrCode locked = UpdateFileExclusively(target.container, [&] {
-        const ContainerResult<std::unique_ptr<Container>> current = OpenContainerFile(target.container);
+        const ContainerResult<std::unique_ptr<Container>> current = ContainerToWrite(target.container, blank);
         if (!current) {
             stored = Refusal(psLocDiskImage, psErrCannotWrite, target.container + ": " + current.error, joined);
             return;

@@ -73,8 +73,8 @@ TEST_F(CliExport, WritesEachFormWithTheOutputOptions)
         {"intermediate code to UTF-8 in a chosen character type", printProgram,
          {"--to", "utf8", "--char-type", "Plain"}, "10 PRINT \"^\"\n", 0, ""},
         {"intermediate code to Ascii text", printProgram, {"--to", "ascii"}, "\r10 PRINT \"^\"\r", 0, ""},
-        {"decoded with the chosen BASIC type, problems reported", circleProgram,
-         {"--to", "ascii", "--basic-type", ""}, "\r10 \x90\r", 1,
+        {"decoded with the BASIC type chosen for reading, problems reported", circleProgram,
+         {"--to", "ascii", "--read-type", ""}, "\r10 \x90\r", 1,
          "----- Result Report -----\n"
          "Linenumber:10 (Row:1 Col:0) [Binary->Ascii] Invalid BASIC code exists. (&H90)\n"
          "-------------------------\n\n"},

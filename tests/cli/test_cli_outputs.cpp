@@ -354,7 +354,9 @@ TEST_F(CliOutputs, AnImageWhereAProgramIsExpectedIsExplained)
     dir.Write("out/.keep", "");
     const CliResult batch = Run({"export", image, "--to", "bin", "-o", dir.File("out")});
     EXPECT_EQ(batch.status, 64);
-    const std::string refusal = "tokenar-cli: --to bin: the input is BASIC intermediate code already; export it as ascii or utf8\n";
+    const std::string refusal =
+        "tokenar-cli: --to bin: the input is BASIC intermediate code already; export it as ascii or utf8, or with "
+        "--basic-type in a BASIC type of the other machine\n";
     size_t refusals = 0;
     for (size_t at = batch.err.find(refusal); at != std::string::npos; at = batch.err.find(refusal, at + 1))
         ++refusals;

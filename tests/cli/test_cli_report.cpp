@@ -313,7 +313,8 @@ TEST_F(CliReport, ABatchGivesEveryFileItsEntryAndNothingElseOnStandardError)
     ASSERT_EQ(report.value("files", json::array()).size(), 3u);
     EXPECT_EQ(report["files"][0]["status"], 64);
     EXPECT_EQ(report["files"][0]["error"],
-              "--to bin: the input is BASIC intermediate code already; export it as ascii or utf8");
+              "--to bin: the input is BASIC intermediate code already; export it as ascii or utf8, or with "
+              "--basic-type in a BASIC type of the other machine");
     EXPECT_EQ(report["files"][1]["result"], "complete");
     EXPECT_EQ(report["files"][2]["error"], "File not found. (" + dir.File("missing") + ")");
     EXPECT_EQ(report["error"], nullptr);

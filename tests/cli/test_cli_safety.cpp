@@ -97,7 +97,7 @@ TEST_F(CliSafety, AStoppedConversionExitsWithTwoAndWritesNothing)
         {"writing UTF-8 text", "", manyAcute, {"--to", "utf8", "--char-type", "Plain"},
          "Parse stopped. Too many invalid characters exist.", "",
          "\"problems\": []"},   // the conversion to UTF-8 for a file records nothing
-        {"decoding intermediate code", "", manyCircles, {"--to", "ascii", "--basic-type", ""},
+        {"decoding intermediate code", "", manyCircles, {"--to", "ascii", "--read-type", ""},
          "Parse stopped. Too many invalid BASIC codes exist.",
          "Linenumber:10 (Row:1 Col:21) [Binary->Ascii] Aborted converting because too many invalid BASIC code "
          "exists.",

@@ -349,6 +349,7 @@ ContainerEntry DescribeTapeFile(const TapeFile& file)
     entry.rawType = file.nameBlock ? static_cast<int>(file.NameByte(FileTypeOffset)) : -1;
     entry.ascii = file.NameByte(AsciiFlagOffset) != 0;
     entry.gapped = file.Gapped();
+    entry.blocks = (file.nameBlock ? 1 : 0) + file.dataBlocks.size() + (file.ended ? 1 : 0);
     entry.size = ReadTapeFile(file).bytes.size();
     if (file.NameByte(FileTypeOffset, ~0u) == MachineCodeFile) {
         entry.execAddress = file.NameByte(ExecAddressOffset) << 8 | file.NameByte(ExecAddressOffset + 1);

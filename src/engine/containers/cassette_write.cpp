@@ -228,6 +228,7 @@ ContainerResult<CassetteRewrite> RewriteCassette(const Container& container)
     if (!tape)
         return ContainerResult<CassetteRewrite>::Failure(_("Only a tape or a recording of one can be rewritten as a tape."));
     CassetteRewrite rewrite;
+    rewrite.problems = tape->Problems();
     TapeBits out;
     BitsSink sink(out);
     for (const TapeFile& file : tape->Files()) {

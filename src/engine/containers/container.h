@@ -36,6 +36,7 @@ struct ContainerEntry {
     int rawType = 0;           // the type byte as stored
     bool ascii = false;        // saved as text
     bool gapped = false;       // a tape's gap flag
+    std::optional<std::size_t> blocks;     // a tape file's blocks as found: name block, data blocks, end block
     bool isProtected = false;  // DragonDOS protection
     std::size_t size = 0;      // the bytes Read gives
     std::optional<unsigned> loadAddress;   // where the container stores them (machine code, DragonDOS, tape)

@@ -108,6 +108,24 @@ ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string&
     return NotAContainer();
 }
 
+ContainerResult<std::unique_ptr<Container>> MakeBlankContainer(const std::string& path, const BlankOptions& options)
+{
+    using Result = ContainerResult<std::unique_ptr<Container>>;
+    const std::optional<ContainerKind> kind = ContainerKindForNewFile(path);
+    const ContainerFormat* format = kind ? FormatOf(*kind) : nullptr;
+    if (!format)
+        return Result::Failure(_("its suffix names no kind of container"));
+    const ContainerResult<std::vector<unsigned char>> blank = format->makeBlank(options);
+    if (!blank)
+        return Result::Failure(blank.error);
+    // A blank tape has no bytes to be recognised by.
+    if (*kind == ContainerKind::Cassette)
+        return Result{OpenCassette(*blank.value), ""};
+    if (std::unique_ptr<Container> container = format->recognise(*blank.value))
+        return Result{std::move(container), ""};
+    return NotAContainer();
+}
+
 std::optional<ContainerKind> ContainerKindForNewFile(const std::string& path)
 {
     const std::string name = AsciiLowerCase(path.substr(path.rfind('/') + 1));

@@ -30,6 +30,9 @@ const std::vector<ContainerFormat>& ContainerFormats();
 ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsigned char>& bytes);
 // A file's container: reads the file (file functions are thin wrappers over the bytes functions).
 ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path);
+// A blank container, in memory, of the kind a new file `path` would be by its suffix, made with `options`;
+// an error names why there is none (no kind claims the suffix, options the kind does not take).
+ContainerResult<std::unique_ptr<Container>> MakeBlankContainer(const std::string& path, const BlankOptions& options);
 // The kind a NEW file of this name would be, by its suffix; nothing when no kind claims it.
 std::optional<ContainerKind> ContainerKindForNewFile(const std::string& path);
 // The format of `kind` in the table; null when it has none.

@@ -339,3 +339,16 @@ TEST(RecordingWrite, RewritingARecordingGivesACleanImage)
     EXPECT_TRUE(rewrite.value->problems.empty());
     EXPECT_EQ(rewrite.value->bytes, TwoProgramTape());
 }
+
+// A recording cut short names that among the problems of its rewrite, even when every file could be read.
+TEST(RecordingWrite, TheRewriteOfACutRecordingReportsTheCut)
+{
+    const auto cassette = OpenCassette(TwoProgramTape());
+    Bytes cut = RenderRecording(cassette->Files(), WaveFormat{});
+    cut.resize(cut.size() - 22050 / 4 * 2);   // the final silence partly gone
+    const auto rewrite = RewriteCassette(*Opened(cut));
+    ASSERT_TRUE(rewrite);
+    ASSERT_EQ(rewrite.value->problems.size(), 1u);
+    EXPECT_EQ(rewrite.value->problems[0].code, "RecordingCutShort");
+    EXPECT_EQ(rewrite.value->bytes, TwoProgramTape());
+}

@@ -193,4 +193,20 @@ TEST(ContainerRegistry, EachFormatMakesABlankContainerThatItRecognises)
     EXPECT_FALSE(FormatOf(ContainerKind::RsDosDisk)->makeBlank(odd));
 }
 
+TEST(ContainerRegistry, ABlankContainerInMemoryIsOfTheKindItsSuffixNames)
+{
+    for (const char* path : {"new.dsk", "new.VDK", "new.cas", "new.wav"}) {
+        const ContainerResult<std::unique_ptr<Container>> blank = MakeBlankContainer(path, BlankOptions());
+        ASSERT_TRUE(blank) << path << ": " << blank.error;
+        EXPECT_EQ((*blank.value)->Kind(), ContainerKindForNewFile(path)) << path;
+        EXPECT_TRUE((*blank.value)->Entries().empty()) << path;
+    }
+    BlankOptions slow;
+    slow.sampleRate = 4000;
+    EXPECT_FALSE(MakeBlankContainer("new.wav", slow));
+    const ContainerResult<std::unique_ptr<Container>> unnamed = MakeBlankContainer("new.img", BlankOptions());
+    EXPECT_FALSE(unnamed);
+    EXPECT_NE(unnamed.error, "");
+}
+
 }  // namespace

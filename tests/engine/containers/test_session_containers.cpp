@@ -3,8 +3,11 @@
 #include "diskimage.h"
 #include "io_fixture.h"
 #include "program_checks.h"
+#include "recording.h"
+#include "registry.h"
 #include "session.h"
 #include "tape_fixture.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +292,72 @@ TEST_F(ShippedTablesSession, ARecordingOfATapeOpensItsProgramsAsTheTapeDoes)
             EXPECT_EQ(Display(), tapeLines);
         }
     }
+}
+
+// Intermediate code goes into intermediate code only re-coded for the other machine, with the export's BASIC
+// type chosen apart from the one it is read in.
+TEST_F(ShippedTablesSession, IntermediateCodeIsExportedAsIntermediateCodeOnlyForTheOtherMachine)
+{
+    Session session(parser);   // with the lists of the tables loaded
+    ASSERT_TRUE(session.OpenData("typed.bas", "10 PCLS:PRINT 1\r"));
+    session.SelectExportBasicType("Dragon BASIC");
+    EXPECT_EQ(session.BasicTypeSelection(), "Dragon BASIC");   // a listing is tokenised in it
+    std::string dragon;
+    ASSERT_TRUE(session.ExportToMemory(ExportForm::Intermediate, "", dragon).Written());
+    ASSERT_EQ(dragon.substr(0, 2), "\x55\x01");
+
+    ASSERT_TRUE(session.OpenData("dragon.bin", dragon));
+    EXPECT_EQ(session.BasicTypeSelection(), "Dragon BASIC");
+    EXPECT_FALSE(session.CanExport(ExportForm::Intermediate));
+    session.SelectExportBasicType("DragonDOS BASIC");
+    EXPECT_FALSE(session.CanExport(ExportForm::Intermediate));
+    EXPECT_FALSE(session.ReCodesForOtherMachine());
+    session.SelectExportBasicType("Extended Color BASIC");
+    EXPECT_TRUE(session.ReCodesForOtherMachine());
+    EXPECT_EQ(session.BasicTypeSelection(), "Dragon BASIC");   // still read as the Dragon's
+    std::string coco;
+    ASSERT_TRUE(session.ExportToMemory(ExportForm::Intermediate, "", coco).Written());
+    EXPECT_EQ(coco.substr(0, 1), "\xFF");
+    std::string listing;
+    ASSERT_TRUE(session.ExportToMemory(ExportForm::Ascii, "", listing).Written());
+    EXPECT_EQ(listing, "\r10 PCLS:PRINT 1\r");
+
+    ASSERT_TRUE(session.OpenData("coco.bin", coco));
+    EXPECT_FALSE(session.CanExport(ExportForm::Intermediate));   // a new program forgets the export's type
+    session.SelectExportBasicType("Dragon BASIC");
+    std::string back;
+    ASSERT_TRUE(session.ExportToMemory(ExportForm::Intermediate, "", back).Written());
+    EXPECT_EQ(back, dragon);
+}
+
+TEST_F(ShippedTablesSession, AnExportIntoAContainerThatDoesNotExistMakesIt)
+{
+    TempFolder dir;
+    ASSERT_TRUE(session.OpenData("typed.bas", "10 PRINT 1\r"));
+    BlankOptions small;
+    small.sampleRate = 11025;
+    small.bitsPerSample = 8;
+    for (const char* name : {"new.cas", "new.wav", "new.vdk", "new.dsk"}) {
+        const bool disk = ContainerKindForNewFile(name) == ContainerKind::RsDosDisk ||
+                          ContainerKindForNewFile(name) == ContainerKind::DragonDosDisk;
+        const std::string target = disk ? "P.BAS" : "P";
+        const ExportResult stored =
+            session.ExportInto(ExportForm::Intermediate, "", {dir.File(name), target}, false, small);
+        EXPECT_TRUE(stored.Written()) << name << ": " << stored.reason;
+        const ContainerResult<std::unique_ptr<Container>> made = OpenContainerFile(dir.File(name));
+        ASSERT_TRUE(made) << name << ": " << made.error;
+        EXPECT_TRUE((*made.value)->Read(target)) << name;
+    }
+    const auto* recording = dynamic_cast<const Recording*>(OpenContainerFile(dir.File("new.wav")).value->get());
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(recording->Format().sampleRate, 11025);
+    EXPECT_EQ(recording->Format().bitsPerSample, 8);
+
+    BlankOptions unreadable;
+    unreadable.bitsPerSample = 12;
+    EXPECT_EQ(session.ExportInto(ExportForm::Intermediate, "", {dir.File("bad.wav"), "P"}, false, unreadable).outcome,
+              ExportOutcome::Refused);
+    EXPECT_FALSE(dir.Exists("bad.wav"));
 }
 
 TEST(SessionContainerPaths, ATargetInsideAContainerNeedsAnExistingFileOrTheSuffixOfAKind)
