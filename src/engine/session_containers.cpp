@@ -234,7 +234,7 @@ std::optional<std::string> Session::ContainerFormRefusal(ExportForm form)
 ContainerResult<std::unique_ptr<Container>> Session::ContainerToWrite(const std::string& path,
                                                                       const BlankOptions& blank)
 {
-    return PathExists(path) ? OpenContainerFile(path) : MakeBlankContainer(path, blank);
+    return PathExists(path) ? OpenContainerFile(path) : ::MakeBlankContainer(path, blank);
 }
 
 ExportResult Session::ExportInto(ExportForm form, const std::string& charType, const ContainerPath& target,
