@@ -224,6 +224,9 @@ protected:
     }
 };
 
+// The same, for the tests that read the Dragon programs of the outside corpus (labelled `corpus`).
+using DragonCorpus = DragonTest;
+
 TEST_F(DragonTest, EveryRomKeywordIsTokenisedWithItsCode)
 {
     for (const DragonKeyword& k : dragonKeywords) {
@@ -364,7 +367,7 @@ TEST_F(DragonTest, MachineCodeFilesAreRefused)
     EXPECT_EQ(messages.Messages()[0].code, psErrMachineCode);
 }
 
-TEST_F(DragonTest, TheDragonDosFileOfTheCorpusIsReadAndWrittenBackAsItIs)
+TEST_F(DragonCorpus, TheDragonDosFileOfTheCorpusIsReadAndWrittenBackAsItIs)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::string file = testutil::ReadFile(testutil::CorpusDir() + "../dragon/dragondos-hello.bas");
@@ -396,7 +399,7 @@ TEST_F(DragonTest, BareProgramLinesAreReadInTheMachineWhoseStatementsMakeSense)
     }
 }
 
-TEST_F(DragonTest, TheCorpusProgramsWithoutTheirHeaderAreReadInTheirMachine)
+TEST_F(DragonCorpus, TheCorpusProgramsWithoutTheirHeaderAreReadInTheirMachine)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     int programs = 0;

@@ -63,6 +63,9 @@ protected:
     std::unique_ptr<Session> session;
 };
 
+// The same, for the tests that read every program of the outside corpus (labelled `corpus`).
+using ProgramToolsCorpus = ProgramTools;
+
 // "KEYWORD TARGET" for each reference.
 std::vector<std::string> Spelled(const std::vector<LineReference>& references)
 {
@@ -229,7 +232,7 @@ long EvenStep(const ProgramLayout& layout)
     return step > 0 ? step : 0;
 }
 
-TEST_F(ProgramTools, EveryCorpusProgramKeepsItsBehaviourRenumberedAndComesBackRenumberedBack)
+TEST_F(ProgramToolsCorpus, EveryCorpusProgramKeepsItsBehaviourRenumberedAndComesBackRenumberedBack)
 {
     if (!outside_corpus::Present())
         GTEST_SKIP() << outside_corpus::Absence();

@@ -180,7 +180,7 @@ private:
             GTEST_SKIP() << "imgtool not found (Debian package mame-tools)";           \
     } while (false)
 
-TEST(DragonDosDisk, ABlankDiskIsTheOneTheDosFormats)
+TEST(DragonDosDiskCorpus, ABlankDiskIsTheOneTheDosFormats)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     Bytes formatted = DragonCorpusFile("rom-ddos10-dskinit-1s40t.vdk");
@@ -221,7 +221,7 @@ TEST(DragonDosDisk, BlankDisksOfEveryGeometry)
     }
 }
 
-TEST(DragonDosDisk, ReadsEveryFileOfTheImgtoolDiskAsImgtoolDoes)
+TEST(DragonDosDiskCorpus, ReadsEveryFileOfTheImgtoolDiskAsImgtoolDoes)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     SKIP_WITHOUT_IMGTOOL();
@@ -242,7 +242,7 @@ TEST(DragonDosDisk, ReadsEveryFileOfTheImgtoolDiskAsImgtoolDoes)
     EXPECT_EQ(entries.at("PROG.BAS").loadAddress, 0x2401u);
 }
 
-TEST(DragonDosDisk, AHeaderlessImageReadsAsItsVdk)
+TEST(DragonDosDiskCorpus, AHeaderlessImageReadsAsItsVdk)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const Bytes vdk = DragonCorpusFile("imgtool-dgndos-continuation.vdk");
@@ -255,7 +255,7 @@ TEST(DragonDosDisk, AHeaderlessImageReadsAsItsVdk)
         EXPECT_EQ(ReadEntry(headerless, entry.reference), ReadEntry(vdk, entry.reference)) << entry.name;
 }
 
-TEST(DragonDosDisk, AColorComputerDiskIsNeverTakenForADragonDosDisk)
+TEST(DragonDosDiskCorpus, AColorComputerDiskIsNeverTakenForADragonDosDisk)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     int images = 0;
@@ -298,7 +298,7 @@ TEST(DragonDosDisk, ReadsWhatImgtoolWrites)
         EXPECT_EQ(ReadEntry(image, name), bytes) << name;
 }
 
-TEST(DragonDosDisk, ReplacesOnlyWhenAskedAndNeverAProtectedFile)
+TEST(DragonDosDiskCorpus, ReplacesOnlyWhenAskedAndNeverAProtectedFile)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const Bytes image = Written(Blank(), "PROG", {Pattern(5000), true});

@@ -108,7 +108,7 @@ TEST(ContainerRegistry, AnImageOfPartSectorsIsReadAsCutShortAndAHeaderOnlyBefore
     }
 }
 
-TEST(ContainerRegistry, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntries)
+TEST(ContainerRegistryCorpus, ACopyOfARealImageUnderAnotherSuffixOpensWithTheSameEntries)
 {
     SKIP_WITHOUT_OUTSIDE_CORPUS();
     const std::string original = testutil::CorpusDir() + "disks/DRIVE0.DSK";

@@ -249,7 +249,10 @@ protected:
     Session session{parser};
 };
 
-TEST_F(ShippedTablesSession, ATapeProgramOpensInTheBasicOfTheMachineThatSavedIt)
+// The same, for the tests that read the tapes of the outside corpus (labelled `corpus`).
+using ShippedTablesSessionCorpus = ShippedTablesSession;
+
+TEST_F(ShippedTablesSessionCorpus, ATapeProgramOpensInTheBasicOfTheMachineThatSavedIt)
 {
     SKIP_WITHOUT_TAPE_CORPUS();
     struct Case {
@@ -273,7 +276,7 @@ TEST_F(ShippedTablesSession, ATapeProgramOpensInTheBasicOfTheMachineThatSavedIt)
     }
 }
 
-TEST_F(ShippedTablesSession, ARecordingOfATapeOpensItsProgramsAsTheTapeDoes)
+TEST_F(ShippedTablesSessionCorpus, ARecordingOfATapeOpensItsProgramsAsTheTapeDoes)
 {
     SKIP_WITHOUT_TAPE_CORPUS();
     for (const tapetest::RecordedTape& c : tapetest::RecordedCorpusTapes) {
