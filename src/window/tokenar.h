@@ -337,7 +337,7 @@ private:
     // Sets the listing's font, keeping the line at its top, and the smallest size that shows a few lines.
     void SetListingFont(const wxFont& listingFont);
     // Scrolls `line` to the top of the listing.
-    void ShowLineAtTop(long line);
+    void ShowLineAtTop(long line, int tries = 3);
     // Scrolls `text` so that `line` shows at its top, at once.
     static void ScrollToTop(wxTextCtrl* text, long line);
     // The number of the line at the top of `text`; 0 before it has laid its lines out.

@@ -293,10 +293,18 @@ long TokenarPanel::TopLineOf(const wxTextCtrl* text)
     return line;
 }
 
-void TokenarPanel::ShowLineAtTop(long line)
+void TokenarPanel::ShowLineAtTop(long line, int tries)
 {
-    // A new font fills the text area anew, and the area scrolls only once it has laid out its lines.
-    CallAfter([this, line] { ScrollToTop(textInfo, line); });
+    // A new font fills the text area anew, and the area scrolls only once it has laid out its lines; on a busy
+    // desktop its height may still change after the scroll, so the place is checked and sought again.
+    CallAfter([this, line, tries] {
+        ScrollToTop(textInfo, line);
+        if (tries > 1)
+            CallAfter([this, line, tries] {
+                if (TopLine() != line)
+                    ShowLineAtTop(line, tries - 1);
+            });
+    });
 }
 
 void TokenarPanel::SetSession(Session* opened)
