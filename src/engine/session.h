@@ -61,6 +61,8 @@ public:
     std::string Rule() const;
     // Why the container does not take `name`, in the user's language; nothing when it does.
     std::optional<std::string> Refusal(const std::string& name) const;
+    // Whether a name carries an extension after a dot; a tape's names have none.
+    bool HaveExtension() const;
 
 private:
     std::shared_ptr<const Container> container;
@@ -174,10 +176,12 @@ public:
     // without extension, and the form's extension.
     std::string ProposedExportName(ExportForm form) const;
     // The name proposed for storing the opened program in a disk image: its own entry name when it came from
-    // a container, otherwise its file name cut to 8 characters, in upper case, with ".BAS".
+    // a container, otherwise the letters and digits of its file's name without extension, cut to 8, in upper
+    // case, with ".BAS".
     std::string ProposedEntryName() const;
-    // The same for a container that takes `names`: without its extension when the container takes no such name
-    // (names on a tape have none).
+    // The same for a container that takes `names`, always a name it takes: the program's own entry name
+    // (without extension where names have none) when the container takes it; otherwise the letters and digits of that name (or of the file's name) cut to the
+    // longest the container takes, with the entry's extension or ".BAS" where names have one (none on a tape).
     std::string ProposedEntryName(const ContainerNames& names) const;
     // The same for an export into `folder` (ending with a separator), never the opened file itself: when the
     // opened file lies there under that name (in any case), a suffix naming the form comes before the extension.
@@ -226,6 +230,8 @@ public:
                             const BlankOptions& blank = BlankOptions());
 
 private:
+    // The upper-case name of the opened program's entry when it came from a container.
+    std::optional<std::string> OpenedEntryName() const;
     // Sets the lists as the panel sets them for a file just opened; true.
     bool SelectForOpenedFile();
     // After text input was read again: the BASIC type list takes the type the parser chose for the listing.

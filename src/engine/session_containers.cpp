@@ -7,6 +7,9 @@
 #include "registry.h"
 #include "translate.h"
 
+#include <cctype>
+#include <utility>
+
 namespace {
 
 // `path` split at its last comma, when something precedes it and no file of the whole name exists.
@@ -115,24 +118,70 @@ ContainerResult<ContainerListing> Session::List(const std::string& path, bool de
     return {std::move(listing), ""};
 }
 
-std::string Session::ProposedEntryName() const
+namespace {
+
+// The upper-case letters and digits of `name`: the characters every container takes in a name.
+std::string LettersAndDigits(const std::string& name)
+{
+    std::string kept;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            kept += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return kept;
+}
+
+// A name without its extension, and the extension (without its dot; empty when there is none).
+std::pair<std::string, std::string> SplitAtExtension(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {name, std::string()};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// Stands for a file whose name holds no letter or digit.
+const char* const UnnamedProgram = "PROGRAM";
+
+}  // namespace
+
+std::optional<std::string> Session::OpenedEntryName() const
 {
     if (const std::optional<ContainerPath> inside = AsContainerPath(OpenedInfo().name))
         return AsciiUpperCase(inside->reference);
-    std::string name;
-    for (const char c : parser.GetFileNameBase().substr(0, 8))
-        if (c != ',' && c != ':')
-            name += c;
-    return AsciiUpperCase(name) + ".BAS";
+    return std::nullopt;
+}
+
+std::string Session::ProposedEntryName() const
+{
+    if (const std::optional<std::string> entry = OpenedEntryName())
+        return *entry;
+    std::string stem = LettersAndDigits(parser.GetFileNameBase()).substr(0, 8);
+    return (stem.empty() ? UnnamedProgram : stem) + ".BAS";
 }
 
 std::string Session::ProposedEntryName(const ContainerNames& names) const
 {
-    const std::string name = ProposedEntryName();
-    const std::size_t dot = name.rfind('.');
-    if (names.Refusal(name) && dot != std::string::npos && dot > 0)
-        return name.substr(0, dot);
-    return name;
+    const std::optional<std::string> entry = OpenedEntryName();
+    const auto [base, ownExtension] =
+        entry ? SplitAtExtension(*entry) : std::pair<std::string, std::string>(parser.GetFileNameBase(), "");
+    // An entry keeps its own name where the container takes it (without extension on a tape).
+    const std::string ownName = entry && !names.HaveExtension() ? base : entry.value_or("");
+    if (entry && !names.Refusal(ownName))
+        return ownName;
+    std::string stem = LettersAndDigits(base);
+    if (stem.empty())
+        stem = UnnamedProgram;
+    std::string extension = entry ? LettersAndDigits(ownExtension) : std::string();
+    if (extension.empty())
+        extension = "BAS";
+    const std::string suffix = names.HaveExtension() && !extension.empty() ? "." + extension : "";
+    // The longest start of the stem the container takes.
+    for (std::size_t length = stem.size(); length > 0; --length) {
+        const std::string name = stem.substr(0, length) + suffix;
+        if (!names.Refusal(name))
+            return name;
+    }
+    return ProposedEntryName();
 }
 
 namespace {
@@ -171,6 +220,11 @@ std::optional<std::string> ContainerNames::Refusal(const std::string& name) cons
     if (container->IsValidName(name))
         return std::nullopt;
     return InvalidName(*container, name);
+}
+
+bool ContainerNames::HaveExtension() const
+{
+    return container->NamesHaveExtension();
 }
 
 ContainerResult<ContainerNames> Session::NamesOf(const std::string& path)

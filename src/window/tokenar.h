@@ -130,6 +130,7 @@ public:
         IDM_ZOOM_OUT = 21,
         IDM_ZOOM_RESET = 22,
         IDM_RENUMBER = 23,
+        IDM_EXPORT_OTHER_BASIC = 24,
     };
     // The fields of the status bar: a message, then what is open.
     enum { StatusMessage, StatusForm, StatusBasicType, StatusCharType, StatusLines, StatusProblems, StatusFields };
@@ -145,6 +146,12 @@ public:
     void OpenDroppedFile(const wxString& path);
     void CloseDataFile();
     void ExportFile(int kind);
+    // File > Export to > BASIC Intermediate language for another BASIC: the opened intermediate code re-coded
+    // by the session into the BASIC type chosen among the other machine's (a Dragon program for the Color
+    // Computer and the reverse), then exported as intermediate code is.
+    void ExportForOtherBasic();
+    // The BASIC types an export re-codes the opened intermediate code into: those of the other machine.
+    std::vector<std::string> OtherMachineBasicTypes() const;
     // File > Export into disk image or tape: the opened program stored in a container, in the form, under
     // the name and in the container (existing or made blank) that one dialog asks for; a name there is
     // replaced when the user agrees, the opened program itself never (tokenar_disk.cpp).
@@ -169,6 +176,7 @@ public:
     void OnRecentFile(wxCommandEvent& event);
     void OnExportFile(wxCommandEvent& event);
     void OnExportToDiskImage(wxCommandEvent& event);
+    void OnExportForOtherBasic(wxCommandEvent& event);
     void OnConfigure(wxCommandEvent& event);
     // Other > Renumber: new line numbers for the opened program, chosen in a small dialog; the renumbered
     // program is shown as a reload shows it, and stays in memory until it is exported.

@@ -11,6 +11,7 @@
 #include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/choicdlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
@@ -33,6 +34,7 @@ wxBEGIN_EVENT_TABLE(TokenarFrame, wxFrame)
     EVT_MENU(TokenarFrame::IDM_EXPORT_BASIC, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_ASCII, TokenarFrame::OnExportFile)
     EVT_MENU(TokenarFrame::IDM_EXPORT_UTF8, TokenarFrame::OnExportFile)
+    EVT_MENU(TokenarFrame::IDM_EXPORT_OTHER_BASIC, TokenarFrame::OnExportForOtherBasic)
     EVT_MENU(TokenarFrame::IDM_EXPORT_DISK, TokenarFrame::OnExportToDiskImage)
     EVT_MENU(TokenarFrame::IDM_CONFIGURE, TokenarFrame::OnConfigure)
     EVT_MENU(TokenarFrame::IDM_FIND, TokenarFrame::OnFind)
@@ -207,6 +209,7 @@ void TokenarFrame::BuildMenus()
     exportMenu->Append(IDM_EXPORT_BASIC, _("&BASIC Intermediate language..."));
     exportMenu->Append(IDM_EXPORT_ASCII, _("&Ascii Text..."));
     exportMenu->Append(IDM_EXPORT_UTF8, _("&UTF-8 Text..."));
+    exportMenu->Append(IDM_EXPORT_OTHER_BASIC, _("BASIC Intermediate language for a&nother BASIC..."));
     fileMenu->Append(IDM_EXPORT, _("&Export to"), exportMenu);
     fileMenu->Append(IDM_EXPORT_DISK, _("Export into &disk image or tape..."));
     fileMenu->AppendSeparator();
@@ -342,7 +345,9 @@ void TokenarFrame::UpdateMenu()
         fileMenu->Enable(item.menuId, possible);
         anyExport = anyExport || possible;
     }
-    fileMenu->Enable(IDM_EXPORT, anyExport);
+    const bool otherBasic = open && !OtherMachineBasicTypes().empty();
+    fileMenu->Enable(IDM_EXPORT_OTHER_BASIC, otherBasic);
+    fileMenu->Enable(IDM_EXPORT, anyExport || otherBasic);
     fileMenu->Enable(IDM_EXPORT_DISK, open);
     for (const int id : {IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_GOTO_LINE})
         GetMenuBar()->Enable(id, open);
@@ -435,6 +440,38 @@ void TokenarFrame::ExportFile(int kind)
         exportedPath = path;
         panel->ShowExportPlace(message);
     }
+}
+
+std::vector<std::string> TokenarFrame::OtherMachineBasicTypes() const
+{
+    std::vector<std::string> types;
+    if (!session || !session->IsOpen() || session->OpenedType().GetFlag(psFlagText))
+        return types;
+    for (const std::string& name : session->BasicTypes()) {
+        session->SelectExportBasicType(name);
+        if (session->ReCodesForOtherMachine())
+            types.push_back(name);
+    }
+    // The plain export to intermediate code stays refused: it writes in the type the program is read in.
+    session->SelectExportBasicType(session->BasicTypeSelection());
+    return types;
+}
+
+void TokenarFrame::ExportForOtherBasic()
+{
+    const std::vector<std::string> types = OtherMachineBasicTypes();
+    if (types.empty())
+        return;
+    wxArrayString labels;
+    for (const std::string& name : types)
+        labels.Add(BasicTypeLabel(name));
+    wxSingleChoiceDialog choice(this, _("The BASIC type the program is exported in:"),
+                                _("Export for another BASIC"), labels);
+    if (choice.ShowModal() != wxID_OK)
+        return;
+    session->SelectExportBasicType(types[static_cast<size_t>(choice.GetSelection())]);
+    ExportFile(IDM_EXPORT_BASIC);
+    session->SelectExportBasicType(session->BasicTypeSelection());
 }
 
 wxString TokenarFrame::ProposedExportName(ExportForm form) const
@@ -560,6 +597,11 @@ void TokenarFrame::OnRecentFile(wxCommandEvent& event)
 void TokenarFrame::OnExportFile(wxCommandEvent& event)
 {
     ExportFile(event.GetId());
+}
+
+void TokenarFrame::OnExportForOtherBasic(wxCommandEvent&)
+{
+    ExportForOtherBasic();
 }
 
 void TokenarFrame::OnConfigure(wxCommandEvent&)

@@ -163,10 +163,10 @@ TEST_F(Containers, ANewTapeIsMadeOnTheSpotAndTheNameIsCheckedAsItIsTyped)
         EXPECT_EQ("Export into disk image or tape", dialog->GetTitle());
         EXPECT_FALSE(dialog->CanAccept()) << "no container yet";
         EXPECT_EQ("Choose a disk image or tape, or make a new one.", dialog->Verdict());
-        EXPECT_EQ("AH-TITLE.BAS", PathName(dialog->Target().reference)) << "a disk's name until a container is chosen";
+        EXPECT_EQ("AHTITLES.BAS", PathName(dialog->Target().reference)) << "a disk's name until a container is chosen";
         EXPECT_TRUE(dialog->MakeContainer(PathName(tape)));
         // A tape's names have no extension: the proposal follows.
-        EXPECT_EQ("AH-TITLE", PathName(dialog->Target().reference));
+        EXPECT_EQ("AHTITLES", PathName(dialog->Target().reference));
         EXPECT_TRUE(dialog->CanAccept());
         const wxString rule = dialog->Verdict();
         EXPECT_TRUE(rule.StartsWith("A file name on a tape has 1 to 8 characters")) << rule;
@@ -191,16 +191,54 @@ TEST_F(Containers, ANewTapeIsMadeOnTheSpotAndTheNameIsCheckedAsItIsTyped)
     EXPECT_EQ("10 PRINT \"HI\"\n20 DEL\n", Text());
 }
 
+// The name proposed for a container entry: the letters and digits of the file's name, cut to what the
+// container takes, with an extension where its names have one; a program read from a container keeps its own.
+TEST_F(Containers, TheProposedNameIsOneTheContainerTakes)
+{
+    const std::vector<std::string> containers = {files.File("new.dsk"), files.File("new.vdk"), files.File("new.cas")};
+    for (const std::string& container : containers)
+        ASSERT_TRUE(Session::MakeBlankContainer(container)) << MessageList();
+    ByteVector image = *DiskImage::Format(35).value;
+    const std::string program = "10 PRINT \"HI\"\r";
+    image = *DiskImage::Open(image).value->WriteFile("AH-TITLE.BAS", ByteVector(program.begin(), program.end()),
+                                                      DiskFileType::BasicProgram, true, false).value;
+    const std::string disk = files.Write("old.dsk", std::string(image.begin(), image.end()));
+
+    const struct {
+        std::string opened;
+        std::vector<const char*> proposed;   // in new.dsk, new.vdk, new.cas
+    } cases[] = {
+        {files.Write("ah-title-screen.txt", program), {"AHTITLES.BAS", "AHTITLES.BAS", "AHTITLES"}},
+        {files.Write("Space Invaders 2.bas", program), {"SPACEINV.BAS", "SPACEINV.BAS", "SPACEINV"}},
+        {files.Write("x.txt", program), {"X.BAS", "X.BAS", "X"}},
+        {files.Write("my.game.txt", program), {"MYGAME.BAS", "MYGAME.BAS", "MYGAME"}},
+        {files.Write("d\xC3\xAD" "a (v2).txt", program), {"DAV2.BAS", "DAV2.BAS", "DAV2"}},
+        {files.Write("--- .txt", program), {"PROGRAM.BAS", "PROGRAM.BAS", "PROGRAM"}},
+        {disk + ",AH-TITLE.BAS", {"AH-TITLE.BAS", "AH-TITLE.BAS", "AH-TITLE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        Frame()->OpenDataFile(PathName(c.opened));
+        ASSERT_TRUE(Messages().empty()) << MessageList();
+        for (std::size_t i = 0; i < containers.size(); ++i) {
+            ContainerExportDialog dialog(Frame(), *Frame()->GetSession(), PathName(files.Path()),
+                                         PathName(containers[i]));
+            EXPECT_EQ(c.proposed[i], PathName(dialog.Target().reference)) << containers[i];
+            EXPECT_TRUE(dialog.CanAccept()) << dialog.Verdict();
+        }
+    }
+}
+
 TEST_F(Containers, EachKindOfNewContainerTakesTheProgramAndOffersItInTheChooser)
 {
     const struct {
         const char* file;
         const char* entry;   // the name proposed, as the chooser shows it
     } cases[] = {
-        {"new.dsk", "AH-TITLE.BAS"},
-        {"new.vdk", "AH-TITLE.BAS"},
-        {"new.cas", "AH-TITLE"},
-        {"new.wav", "AH-TITLE"},
+        {"new.dsk", "AHTITLES.BAS"},
+        {"new.vdk", "AHTITLES.BAS"},
+        {"new.cas", "AHTITLES"},
+        {"new.wav", "AHTITLES"},
     };
     const std::string listing = files.Write("ah-title-screen.txt", "10 PRINT \"HI\"\n20 DEL\n");
     for (const auto& c : cases) {

@@ -4,9 +4,11 @@
 // program started with a file or with --help.
 #include "guitest.h"
 
+#include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -405,3 +407,66 @@ TEST_F(StartedProgram, TwoFileNamesPrintTheUsageOfHelpAndFail)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a choice dialog's list, as the user reads them.
+std::vector<wxString> ChoiceRows(wxSingleChoiceDialog* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child)) {
+            const wxArrayString rows = list->GetStrings();
+            return std::vector<wxString>(rows.begin(), rows.end());
+        }
+    return {};
+}
+
+}  // namespace
+
+// A Dragon program exported for the Color Computer in the type chosen, re-coded by the session: the file
+// holds what tokenising the same listing in that type gives, and the keyword the target lacks is reported.
+TEST_F(ShippedTables, ADragonProgramIsExportedAsIntermediateCodeForTheColorComputer)
+{
+    Session& session = *Frame()->GetSession();
+    const std::string listing = "10 PCLS:PRINT 1\r20 BEEP\r";
+    const auto tokenised = [&session, &listing](const char* basicType) {
+        std::string bytes;
+        EXPECT_TRUE(session.OpenData("typed.bas", listing));
+        session.SelectExportBasicType(basicType);
+        EXPECT_TRUE(session.ExportToMemory(ExportForm::Intermediate, "", bytes).Written());
+        return bytes;
+    };
+    const std::string dragon = tokenised("DragonDOS BASIC");
+    const std::string expected = tokenised("Disk Extended Color BASIC");
+    ASSERT_EQ("\x55\x01", dragon.substr(0, 2));
+    ASSERT_EQ("\xFF", expected.substr(0, 1));
+
+    Frame()->OpenDataFile(PathName(files.Write("dragon.bin", dragon)));
+    EXPECT_EQ("DragonDOS BASIC", List(TokenarPanel::ID_BASIC_TYPE)->GetStringSelection());
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_EXPORT_BASIC)) << "intermediate code goes only to another BASIC";
+    EXPECT_TRUE(MenuEnabled(TokenarFrame::IDM_EXPORT_OTHER_BASIC));
+
+    const std::string target = files.File("coco.bin");
+    wxTEST_DIALOG(SendMenu(TokenarFrame::IDM_EXPORT_OTHER_BASIC),
+                  (Answer<wxSingleChoiceDialog>([](wxSingleChoiceDialog* dialog) {
+                      const std::vector<wxString> rows = ChoiceRows(dialog);
+                      EXPECT_EQ((std::vector<wxString>{"ROM BASIC", "Extended Color BASIC", "Disk Extended Color BASIC",
+                                                       "Super Extended Color BASIC"}),
+                                rows);
+                      dialog->SetSelection(2);
+                      return static_cast<int>(wxID_OK);
+                  })),
+                  (Answer<wxFileDialog>([&target](wxFileDialog* dialog) { return Choose(dialog, PathName(target)); })));
+
+    EXPECT_TRUE(Messages().empty()) << MessageList();
+    EXPECT_EQ(expected, testutil::ReadFile(target));
+    EXPECT_NE(wxNOT_FOUND, Text().Find("Keyword of another BASIC type is stored as letters.")) << Text();
+    // The plain export still writes in the type the program is read in, so it stays refused.
+    EXPECT_FALSE(MenuEnabled(TokenarFrame::IDM_EXPORT_BASIC));
+
+    // Read back, the file is the Color Computer's program with the same listing, in the smallest type that
+    // has its keywords.
+    Frame()->OpenDataFile(PathName(target));
+    EXPECT_EQ("Extended Color BASIC", List(TokenarPanel::ID_BASIC_TYPE)->GetStringSelection());
+    EXPECT_EQ("10 PCLS:PRINT 1\n20 BEEP\n", Text());
+}

@@ -98,6 +98,7 @@ public:
     ContainerResult<ContainerFile> Read(const std::string& reference) const override;
     bool IsValidName(const std::string& name) const override;
     std::string NameRule() const override;
+    bool NamesHaveExtension() const override { return false; }
     // The tape with the program added at the end, or put where the first file of that name was (see Render).
     ContainerResult<std::vector<unsigned char>> Write(const std::string& name, const StoredProgram& program,
                                                       bool replace) const override;

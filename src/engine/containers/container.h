@@ -85,6 +85,8 @@ public:
     // Whether `name` may be given to a new entry, and the rule in the user's language for a message.
     virtual bool IsValidName(const std::string& name) const = 0;
     virtual std::string NameRule() const = 0;
+    // Whether a name carries an extension after a dot ("GAME.BAS" on a disk); a tape's names have none.
+    virtual bool NamesHaveExtension() const { return true; }
     // The whole container with `program` stored as `name` (replacing an entry of that name only with
     // `replace`), checked by reading it back; an error leaves nothing written.
     virtual ContainerResult<std::vector<unsigned char>> Write(const std::string& name, const StoredProgram& program,

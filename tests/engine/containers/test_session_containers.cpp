@@ -175,8 +175,8 @@ TEST_F(SessionContainers, ANewContainerIsMadeBlankAndTellsItsRuleForNames)
     }
     // The proposed name follows the container: names on a tape have no extension.
     ASSERT_TRUE(session.OpenData("ah-title-screen.bin", Program({{10, "\x87"}})));
-    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.dsk")).value), "AH-TITLE.BAS");
-    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.cas")).value), "AH-TITLE");
+    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.dsk")).value), "AHTITLES.BAS");
+    EXPECT_EQ(session.ProposedEntryName(*Session::NamesOf(dir.File("new.cas")).value), "AHTITLES");
 
     const std::string notes = dir.Write("notes.txt", "kept");
     testutil::MessageCapture captured;
