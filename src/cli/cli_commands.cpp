@@ -145,7 +145,9 @@ CliStatus ShowInput(Session& session, const CliRequest& request, JsonReport* rep
     const JsonReport::Entry entry(report, session, request.files.front());
     if (!OpenInput(session, request))
         return entry.Done(cliRefused);
-    session.ForEachDisplayLine(!report, [](std::string_view line) { WriteLine(std::cout, line); });
+    session.ForEachDisplayLine(!report, [](std::string_view piece, bool endsLine) {
+        WriteLinePiece(std::cout, piece, endsLine);
+    });
     return entry.Done(DisplayStatus(session));
 }
 

@@ -115,13 +115,22 @@ void WriteLine(std::ostream& out, std::string_view line)
         out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         return;
     }
-    for (size_t begin = 0; begin < line.size();) {
-        const size_t end = PieceEnd(line, begin);
-        const std::string shown = ForStream(out, line.substr(begin, end - begin));
+    WriteLinePiece(out, line, false);
+    out.put('\n');
+}
+
+void WriteLinePiece(std::ostream& out, std::string_view piece, bool endsLine)
+{
+    if (endsLine) {
+        WriteLine(out, piece);
+        return;
+    }
+    for (size_t begin = 0; begin < piece.size();) {
+        const size_t end = PieceEnd(piece, begin);
+        const std::string shown = ForStream(out, piece.substr(begin, end - begin));
         out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         begin = end;
     }
-    out.put('\n');
 }
 
 void WriteLines(std::ostream& out, const TextLines& lines)

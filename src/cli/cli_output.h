@@ -49,5 +49,7 @@ std::string VisibleControls(std::string_view text);
 std::string ForStream(const std::ostream& out, std::string_view text);
 // Writes the line followed by "\n", as ForStream gives it.
 void WriteLine(std::ostream& out, std::string_view line);
+// Writes a piece of a line as WriteLine writes the line, and the "\n" after it when it ends the line.
+void WriteLinePiece(std::ostream& out, std::string_view piece, bool endsLine);
 // Writes each line so.
 void WriteLines(std::ostream& out, const TextLines& lines);

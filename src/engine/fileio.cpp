@@ -47,7 +47,7 @@ private:
     int fd;
 };
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -59,6 +59,12 @@ bool WriteAll(int fd, const std::string& bytes)
         done += static_cast<size_t>(written);
     }
     return true;
+}
+
+// Writes every piece of `contents` into `fd`.
+bool WriteContents(int fd, const FileContents& contents)
+{
+    return contents.produce([fd](std::string_view piece) { return WriteAll(fd, piece); });
 }
 
 // The folder part of `path` ("." when it has none), for the temporary file beside the target.
@@ -307,20 +313,20 @@ bool SyncAndRename(FileDescriptor& fd, const std::string& temporary, const std::
     return SyncFolderNow(FolderOf(target));
 }
 
-// Writes the complete `bytes` into the existing regular file `target`, which keeps its identity: its inode,
+// Writes the complete `contents` into the existing regular file `target`, which keeps its identity: its inode,
 // hard links, owner and permissions. The space is claimed before a byte is written, so that a full disk or
 // a file-size limit leaves the old contents as they were.
-enumPsErrCode WriteInPlace(const std::string& target, const std::string& bytes)
+enumPsErrCode WriteInPlace(const std::string& target, const FileContents& contents)
 {
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         return WriteErrorOf(errno);
-    if (!bytes.empty()) {
-        const int claimed = ::posix_fallocate(fd.Get(), 0, static_cast<off_t>(bytes.size()));
+    if (contents.size > 0) {
+        const int claimed = ::posix_fallocate(fd.Get(), 0, static_cast<off_t>(contents.size));
         if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL)
             return WriteErrorOf(claimed);
     }
-    if (!WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0 ||
+    if (!WriteContents(fd.Get(), contents) || ::ftruncate(fd.Get(), static_cast<off_t>(contents.size)) != 0 ||
         ::fsync(fd.Get()) != 0)
         return WriteErrorOf(errno);
     return fd.Close() ? psErrUnknown : WriteErrorOf(errno);
@@ -341,7 +347,7 @@ bool TakeOwnership(int fd, const struct stat& old)
 // What came of writing a temporary file and renaming it over the target.
 enum class RenameOutcome { Written, Failed, OwnerNotKept };
 
-RenameOutcome WriteByRename(const std::string& target, const std::string& bytes, mode_t mode,
+RenameOutcome WriteByRename(const std::string& target, const FileContents& contents, mode_t mode,
                             const struct stat* old, enumPsErrCode& why)
 {
     if (WritesGrouped() && grouped->renames.size() == MaxPendingTemporaries)
@@ -357,7 +363,7 @@ RenameOutcome WriteByRename(const std::string& target, const std::string& bytes,
     if (old && !TakeOwnership(fd.Get(), *old))
         outcome = RenameOutcome::OwnerNotKept;
     // The permission bits are set after the owner, as a change of owner clears the set-user-ID bits.
-    else if (!WriteAll(fd.Get(), bytes) || ::fchmod(fd.Get(), mode) != 0 || !SyncAndRename(fd, temporary, target))
+    else if (!WriteContents(fd.Get(), contents) || ::fchmod(fd.Get(), mode) != 0 || !SyncAndRename(fd, temporary, target))
         outcome = RenameOutcome::Failed;
     if (outcome != RenameOutcome::Written) {
         why = WriteErrorOf(errno);
@@ -376,38 +382,38 @@ bool MayChange(const std::string& path, const struct stat& info)
     return (info.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-enumPsErrCode ReplaceRegularFile(const std::string& target, const std::string& bytes, const struct stat& info)
+enumPsErrCode ReplaceRegularFile(const std::string& target, const FileContents& contents, const struct stat& info)
 {
     if (!MayChange(target, info))
         return psErrPermissionDenied;
     if (info.st_nlink > 1)
-        return WriteInPlace(target, bytes);
+        return WriteInPlace(target, contents);
     enumPsErrCode why = psErrUnknown;
-    switch (WriteByRename(target, bytes, info.st_mode & 07777, &info, why)) {
+    switch (WriteByRename(target, contents, info.st_mode & 07777, &info, why)) {
     case RenameOutcome::Written: return psErrUnknown;
-    case RenameOutcome::OwnerNotKept: return WriteInPlace(target, bytes);
+    case RenameOutcome::OwnerNotKept: return WriteInPlace(target, contents);
     case RenameOutcome::Failed: break;
     }
     return why;
 }
 
-enumPsErrCode WriteNewFile(const std::string& target, const std::string& bytes)
+enumPsErrCode WriteNewFile(const std::string& target, const FileContents& contents)
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     enumPsErrCode why = psErrUnknown;
-    WriteByRename(target, bytes, 0666 & ~mask, nullptr, why);
+    WriteByRename(target, contents, 0666 & ~mask, nullptr, why);
     return why;
 }
 
 // Writes the file `path` names, through any symbolic link; the reason when it fails.
-enumPsErrCode WriteFileAt(const std::string& path, const std::string& bytes)
+enumPsErrCode WriteFileAt(const std::string& path, const FileContents& contents)
 {
     if (path.empty())
         return psErrFileNotFound;
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? WriteNewFile(path, bytes) : WriteErrorOf(errno);
+        return errno == ENOENT ? WriteNewFile(path, contents) : WriteErrorOf(errno);
     std::string target = path;
     if (S_ISLNK(info.st_mode)) {
         char resolved[PATH_MAX];
@@ -421,9 +427,9 @@ enumPsErrCode WriteFileAt(const std::string& path, const std::string& bytes)
         return psErrNotRegularFile;
     if (!S_ISREG(info.st_mode)) {
         TemporaryFileGuard fileSizeLimitOnly;
-        return WriteAndClose(OpenDirectTarget(target), bytes) ? psErrUnknown : WriteErrorOf(errno);
+        return WriteAndClose(OpenDirectTarget(target), contents) ? psErrUnknown : WriteErrorOf(errno);
     }
-    return ReplaceRegularFile(target, bytes, info);
+    return ReplaceRegularFile(target, contents, info);
 }
 
 }  // namespace
@@ -511,10 +517,20 @@ int OpenDirectTarget(const std::string& path)
     return fd;
 }
 
-bool WriteAndClose(int fd, const std::string& bytes)
+FileContents ContentsOf(const std::string& bytes)
+{
+    return {bytes.size(), [&bytes](const FileContents::PieceWriter& write) { return write(bytes); }};
+}
+
+bool WriteAndClose(int fd, const FileContents& contents)
 {
     FileDescriptor target(fd);
-    return WriteAll(target.Get(), bytes) && target.Close();
+    return WriteContents(target.Get(), contents) && target.Close();
+}
+
+bool WriteAndClose(int fd, const std::string& bytes)
+{
+    return WriteAndClose(fd, ContentsOf(bytes));
 }
 
 GroupedWrites::GroupedWrites()
@@ -554,12 +570,17 @@ enumPsErrCode WriteRefusalOf(const std::string& path)
     return !S_ISREG(info.st_mode) || MayChange(path, info) ? psErrUnknown : psErrPermissionDenied;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why)
+bool WriteWholeFile(const std::string& path, const FileContents& contents, enumPsErrCode* why)
 {
-    const enumPsErrCode failure = WriteFileAt(path, bytes);
+    const enumPsErrCode failure = WriteFileAt(path, contents);
     if (why)
         *why = failure;
     return failure == psErrUnknown;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why)
+{
+    return WriteWholeFile(path, ContentsOf(bytes), why);
 }
 
 enumPsErrCode UpdateFileExclusively(const std::string& path, const std::function<void()>& update)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The largest file that is read whole: far above any program or code table, far below what would strain the
 // memory.
@@ -32,6 +33,19 @@ enumPsErrCode ReadFileHead(const std::string& path, size_t size, std::string& by
 // limit fails the write instead of ending the process. False when the file could not be written completely;
 // `why`, when given, then receives the reason.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, enumPsErrCode* why = nullptr);
+
+// The contents of a file made piece by piece, so that a large output need not be held whole: `size` bytes in
+// all, which `produce` hands in order to the writer it is given. `produce` is false when the writer refused a
+// piece; it may be called more than once and gives the same pieces each time.
+struct FileContents {
+    using PieceWriter = std::function<bool(std::string_view piece)>;
+    size_t size = 0;
+    std::function<bool(const PieceWriter& write)> produce;
+};
+// The contents of `bytes` held whole; `bytes` must outlive them.
+FileContents ContentsOf(const std::string& bytes);
+// WriteWholeFile for contents made piece by piece; the replacement is the same, renamed only when complete.
+bool WriteWholeFile(const std::string& path, const FileContents& contents, enumPsErrCode* why = nullptr);
 
 // A replacement of a batch that could not be completed, and why.
 struct GroupedWriteFailure {
@@ -80,6 +94,7 @@ bool IsDirectTarget(const std::string& path);
 int OpenDirectTarget(const std::string& path);
 // Writes `bytes` to the descriptor and closes it; false when not everything was written.
 bool WriteAndClose(int fd, const std::string& bytes);
+bool WriteAndClose(int fd, const FileContents& contents);
 
 // Whether anything exists at `path` (through symbolic links), and whether that is a regular file.
 bool PathExists(const std::string& path);

@@ -71,11 +71,11 @@ void Parse::GetParsedProgram(TextLines& lines) const
         ConvertForDisplay(*parsedAscii, lines);
 }
 
-void Parse::ForEachParsedLine(bool withReport, const std::function<void(std::string_view)>& take) const
+void Parse::ForEachParsedLine(bool withReport, const LinePieceTaker& take) const
 {
     if (withReport) {
         for (std::string_view line : parsedReport)
-            take(line);
+            take(line, true);
     }
     if (parsedAscii)
         ConvertForDisplayEach(*parsedAscii, take);

@@ -5,6 +5,7 @@
 
 #include "errorinfo.h"
 #include "fileinfo.h"
+#include "fileio.h"
 #include "maptable.h"
 #include "parseresult.h"
 #include "text_lines.h"
@@ -18,6 +19,9 @@
 
 class CharacterCodes;
 class KeywordSections;
+
+// Takes a line of text, or a piece of a long one; `endsLine` marks the line's last piece.
+using LinePieceTaker = std::function<void(std::string_view piece, bool endsLine)>;
 
 
 // Memory addresses at which the first program line of written intermediate code may lie.
@@ -91,7 +95,7 @@ public:
     void GetParsedProgram(TextLines& lines) const;
     // Passes the display lines one by one (the report above them too when `withReport`), each program line
     // converted when its turn comes, so that a large program is not held a second time as UTF-8.
-    void ForEachParsedLine(bool withReport, const std::function<void(std::string_view)>& take) const;
+    void ForEachParsedLine(bool withReport, const LinePieceTaker& take) const;
     // The bytes of each program line of the display (line_bytes.cpp): of intermediate code as the opened file
     // holds them; of a listing as its export to intermediate code in `basicType` would write them.
     std::vector<std::string> GetParsedLineBytes(const std::string& basicType);
@@ -163,9 +167,11 @@ public:
     // A conversion of lines stops before the next line once more characters than this could not be converted.
     static constexpr long MaxUnconvertible = 100;
     bool ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines* out, ParseResult* result);
-    // The same conversion straight into the text of a file: each line is appended to `text` followed by
-    // `newLine`. Nothing is recorded.
-    bool ConvAsciiToUTF8Text(const TextLines& lines, PsFileType& type, const std::string& newLine, std::string& text);
+    // The same conversion into the text of a file: each line followed by `newLine`, handed to `write` in pieces
+    // of about 64 KB (a long line in several), so that neither the text nor a line of it is held whole. False
+    // when the conversion stops; the pieces written until then are not the whole text. Nothing is recorded.
+    bool ConvAsciiToUTF8Text(const TextLines& lines, const PsFileType& type, const std::string& newLine,
+                             const std::function<void(std::string_view)>& write) const;
     int ConvAsciiToUTF8OneLine(unsigned long index, std::string_view line, const std::string& charType,
                                std::string& converted, ParseResult* result);
     bool ConvUTF8ToAscii(PsFileType& type, const TextLines& lines, TextLines* out, ParseResult* result);
@@ -188,10 +194,10 @@ public:
     // Whether the last export failed to write its target (or a line that Ascii text cannot hold); it has
     // shown the error.
     bool ExportWriteFailed() const { return outWriteFailed; }
-    bool WriteText(const TextLines& lines, PsFileInfo& info);
-    // Writes Ascii text lines converted to UTF-8 text into `info`; false, writing nothing, when the conversion
-    // stops for too many characters that cannot be converted.
-    bool WriteUtf8Text(const TextLines& asciiLines, PsFileInfo& info);
+    // The text file of `lines` in `type` (Ascii or UTF-8 text), made from them piece by piece as it is
+    // written; nothing when the conversion to UTF-8 stops for too many characters that cannot be converted.
+    std::optional<FileContents> TextFileContents(std::shared_ptr<const TextLines> lines,
+                                                 const PsFileType& type) const;
     void CloseOutFile();
     // The opened file's name without folder and extension.
     std::string GetFileNameBase() const;
@@ -282,8 +288,8 @@ private:
     void ReportToDisplay(ParseResult& result);
     // Appends `asciiLines` converted to UTF-8 in the display type's character type.
     void ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const;
-    // The same conversion, each line passed to `take` as it is made.
-    void ConvertForDisplayEach(const TextLines& asciiLines, const std::function<void(std::string_view)>& take) const;
+    // The same conversion, each line passed to `take` as it is made, a long line in pieces.
+    void ConvertForDisplayEach(const TextLines& asciiLines, const LinePieceTaker& take) const;
     // Shows `asciiLines` below the report, in the display type's character type.
     void ShowAsciiLines(std::shared_ptr<const TextLines> asciiLines);
 

@@ -7,6 +7,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -49,21 +50,35 @@ private:
 using LineConverter = int (*)(const CharacterCodes& codes, unsigned long index, std::string_view line,
                               std::string& converted, ParseResult* result, const std::string& conversionName);
 
-int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, std::string_view line,
-                    std::string& converted, ParseResult* result, const std::string& conversionName)
+// Takes the text converted so far when it has grown to a piece, and empties it.
+using PieceFull = std::function<void(std::string& converted)>;
+
+// The size of the pieces in which a long line is converted when its conversion is taken piece by piece.
+constexpr size_t ConvertedPieceSize = 64 * 1024;
+
+// AsciiLineToUtf8, handing `converted` to `pieceFull` (when given) whenever it has reached a piece's size, so
+// that a line far longer than a piece is never held whole.
+int AsciiLineToUtf8InPieces(const CharacterCodes& codes, unsigned long index, std::string_view line,
+                            std::string& converted, ParseResult* result, const std::string& conversionName,
+                            const PieceFull* pieceFull)
 {
     LineProblems problems(result, conversionName, index, line);
     const unsigned char* chars = reinterpret_cast<const unsigned char*>(line.data());
     const size_t length = line.length();
     int count = 0;
     for (size_t pos = 0; pos < length;) {
-        // Codes that no item begins with, below 0x80, stand for themselves.
+        if (pieceFull && converted.size() >= ConvertedPieceSize)
+            (*pieceFull)(converted);
+        // Codes that no item begins with, below 0x80, stand for themselves; taken a piece at most at a time.
         const size_t start = pos;
-        while (pos < length && chars[pos] < 0x80 && !codes.StartsCode(chars[pos]))
+        const size_t runEnd = pieceFull ? std::min(length, pos + ConvertedPieceSize) : length;
+        while (pos < runEnd && chars[pos] < 0x80 && !codes.StartsCode(chars[pos]))
             ++pos;
         converted.append(line, start, pos - start);
         if (pos == length)
             break;
+        if (pos == runEnd)
+            continue;
         unsigned char window[CodeMapItem::MaxCodeLength];
         for (size_t i = 0; i < sizeof window; ++i)
             window[i] = pos + i < length ? chars[pos + i] : 0;
@@ -80,6 +95,12 @@ int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, std::strin
         ++pos;
     }
     return count;
+}
+
+int AsciiLineToUtf8(const CharacterCodes& codes, unsigned long index, std::string_view line,
+                    std::string& converted, ParseResult* result, const std::string& conversionName)
+{
+    return AsciiLineToUtf8InPieces(codes, index, line, converted, result, conversionName, nullptr);
 }
 
 int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, std::string_view line, std::string& converted,
@@ -133,8 +154,8 @@ size_t ConvertedSize(const TextLines& lines)
 // abort is recorded at the first line left undone and the result is false. `keep` takes each line's
 // conversion, a function that appends the converted line to a string and returns its count of unconvertible
 // characters, and returns that count.
-template <typename Keep>
-bool ConvertEachLine(const CharacterCodes& codes, const TextLines& lines, ParseResult* result, LineConverter convert,
+template <typename Convert, typename Keep>
+bool ConvertEachLine(const CharacterCodes& codes, const TextLines& lines, ParseResult* result, Convert convert,
                      const std::string& conversionName, enumPrErrCode abortCode, Keep keep)
 {
     long total = 0;
@@ -176,15 +197,31 @@ bool Parse::ConvAsciiToUTF8(const TextLines& lines, PsFileType& type, TextLines*
                         _("Ascii->UTF8"), prErrTooManyCannotConvUtf8);
 }
 
-bool Parse::ConvAsciiToUTF8Text(const TextLines& lines, PsFileType& type, const std::string& newLine, std::string& text)
+bool Parse::ConvAsciiToUTF8Text(const TextLines& lines, const PsFileType& type, const std::string& newLine,
+                                const std::function<void(std::string_view)>& write) const
 {
-    text.reserve(text.size() + ConvertedSize(lines) + lines.size() * newLine.size());
-    return ConvertEachLine(CharacterCodesFor(CharTypeOf(type)), lines, nullptr, AsciiLineToUtf8, _("Ascii->UTF8"),
-                           prErrTooManyCannotConvUtf8, [&](auto convertLine) {
-                               const int count = convertLine(text);
-                               text += newLine;
-                               return count;
-                           });
+    // The text gathers lines until it holds a piece; a long line is handed over in pieces while converted.
+    std::string text;
+    const PieceFull pieceFull = [&write](std::string& converted) {
+        write(converted);
+        converted.clear();
+    };
+    const auto convertInPieces = [&pieceFull](const CharacterCodes& codes, unsigned long index, std::string_view line,
+                                              std::string& converted, ParseResult* result,
+                                              const std::string& conversionName) {
+        return AsciiLineToUtf8InPieces(codes, index, line, converted, result, conversionName, &pieceFull);
+    };
+    const bool complete = ConvertEachLine(CharacterCodesFor(CharTypeOf(type)), lines, nullptr, convertInPieces,
+                                          _("Ascii->UTF8"), prErrTooManyCannotConvUtf8, [&](auto convertLine) {
+                                              const int count = convertLine(text);
+                                              text += newLine;
+                                              if (text.size() >= ConvertedPieceSize)
+                                                  pieceFull(text);
+                                              return count;
+                                          });
+    if (complete && !text.empty())
+        write(text);
+    return complete;
 }
 
 void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
@@ -193,14 +230,23 @@ void Parse::ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const
                  std::string(), prErrTooManyCannotConvUtf8);
 }
 
-void Parse::ConvertForDisplayEach(const TextLines& asciiLines, const std::function<void(std::string_view)>& take) const
+void Parse::ConvertForDisplayEach(const TextLines& asciiLines, const LinePieceTaker& take) const
 {
     std::string converted;
-    ConvertEachLine(CharacterCodesFor(CharTypeOf(parsedType)), asciiLines, nullptr, AsciiLineToUtf8, std::string(),
+    const PieceFull pieceFull = [&take](std::string& piece) {
+        take(piece, false);
+        piece.clear();
+    };
+    const auto convertInPieces = [&pieceFull](const CharacterCodes& codes, unsigned long index, std::string_view line,
+                                              std::string& out, ParseResult* result,
+                                              const std::string& conversionName) {
+        return AsciiLineToUtf8InPieces(codes, index, line, out, result, conversionName, &pieceFull);
+    };
+    ConvertEachLine(CharacterCodesFor(CharTypeOf(parsedType)), asciiLines, nullptr, convertInPieces, std::string(),
                     prErrTooManyCannotConvUtf8, [&](auto convertLine) {
                         converted.clear();
                         const int count = convertLine(converted);
-                        take(converted);
+                        take(converted, true);
                         return count;
                     });
 }

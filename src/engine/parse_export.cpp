@@ -7,10 +7,49 @@
 #include "translate.h"
 #include "utf8.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
 
+// Gathers the pieces of a file into blocks of about 64 KB before handing them on, so that a text of many short
+// lines is not written a line at a time; a piece of a block's size or more goes on by itself. After the first
+// piece that could not be written, nothing more is.
+class PieceGatherer {
+public:
+    explicit PieceGatherer(const FileContents::PieceWriter& write) : write(write) {}
+
+    void Add(std::string_view piece)
+    {
+        if (gathered.size() + piece.size() > BlockSize)
+            Flush();
+        if (piece.size() >= BlockSize)
+            failed = failed || !write(piece);
+        else
+            gathered += piece;
+    }
+
+    // Hands on what is gathered; false when a piece could not be written.
+    bool Finish()
+    {
+        Flush();
+        return !failed;
+    }
+
+private:
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    void Flush()
+    {
+        if (!gathered.empty())
+            failed = failed || !write(gathered);
+        gathered.clear();
+    }
+
+    const FileContents::PieceWriter& write;
+    std::string gathered;
+    bool failed = false;
+};
 
 }  // namespace
 
@@ -78,6 +117,8 @@ bool Parse::ExportData()
     if (!inputText && !outputText)
         readType.SetBasicType(openedData.type.GetBasicType());
     bool written = false;
+    // A text file is made from the listing as it is written, a piece at a time, instead of in memory.
+    std::optional<FileContents> text;
     if (!inputText && !outputText && IsDragonBasicType(openedData.type) == IsDragonBasicType(outData.type)) {
         // Intermediate code into intermediate code of the same machine: the file as it is, whatever follows
         // its end; into the other machine's BASIC it is re-coded.
@@ -94,12 +135,11 @@ bool Parse::ExportData()
         } else if (!outputText) {
             written = ParseAsciiToBinary(outData.type, *asciiLines, outData, &result);
             outData.Write(settings.appendAfterEnd);
-        } else if (outData.type.GetFlag(psFlagUtf8)) {
-            written = WriteUtf8Text(*asciiLines, outData);
+        } else {
+            text = TextFileContents(asciiLines, outData.type);
+            written = text.has_value();
             if (!written)
                 abortCode = psErrTooManyInvalidChars;
-        } else {
-            written = WriteText(*asciiLines, outData);
         }
         if (!inputText && !settings.tailKeptApart)
             ReportBytesAfterEnd(result);
@@ -108,14 +148,22 @@ bool Parse::ExportData()
     ReportToDisplay(result);
     if (abortCode != psErrUnknown)
         return AbortExport(abortCode);
-    // A target named by OpenOutFile receives the bytes in one piece; an export into memory keeps them.
+    // A target named by OpenOutFile receives the whole file; an export into memory keeps its bytes.
+    if (text && outDirect < 0 && outData.name.empty()) {
+        outData.bytes.reserve(text->size);
+        text->produce([this](std::string_view piece) {
+            outData.bytes += piece;
+            return true;
+        });
+    }
+    const FileContents contents = text ? *text : ContentsOf(outData.bytes);
     enumPsErrCode writeFailure = psErrCannotWrite;
     if (outDirect >= 0) {
-        if (!WriteAndClose(std::exchange(outDirect, -1), outData.bytes))
+        if (!WriteAndClose(std::exchange(outDirect, -1), contents))
             outWriteFailed = true;
     } else if (written && !outData.name.empty()) {
         enumPsErrCode why = psErrUnknown;
-        if (!WriteWholeFile(outData.name, outData.bytes, &why)) {
+        if (!WriteWholeFile(outData.name, contents, &why)) {
             outWriteFailed = true;
             writeFailure = why;
         }
@@ -154,40 +202,45 @@ bool Parse::AbortExport(enumPsErrCode code)
     return ShowError(psLocExportAborted, code, outData.name);
 }
 
-bool Parse::WriteText(const TextLines& lines, PsFileInfo& info)
+std::optional<FileContents> Parse::TextFileContents(std::shared_ptr<const TextLines> lines,
+                                                    const PsFileType& type) const
 {
-    if (!info.IsOpened())
-        return true;
-    const bool utf8 = info.type.GetFlag(psFlagUtf8);
-    const std::string& newLine = nl_chr[utf8 ? settings.NewLineUtf8 : settings.NewLineAscii];
-
-    // The whole text is made first and written at once.
-    std::string bytes;
-    bytes.reserve(Utf8ByteOrderMark.size() + lines.TextSize() + (lines.size() + 1) * newLine.size());
-    if (utf8 && info.type.GetFlag(psFlagBom))
-        bytes += Utf8ByteOrderMark;
+    const bool utf8 = type.GetFlag(psFlagUtf8);
+    const std::string newLine = nl_chr[utf8 ? settings.NewLineUtf8 : settings.NewLineAscii];
+    std::string head;
+    if (utf8 && type.GetFlag(psFlagBom))
+        head = Utf8ByteOrderMark;
     // An Ascii text file always begins with a new line.
-    if (!utf8 && !lines.empty() && !lines[0].empty())
-        bytes += newLine;
-    for (std::string_view line : lines) {
-        bytes += line;
-        bytes += newLine;
-    }
-    info.Write(std::move(bytes));
-    return true;
-}
+    if (!utf8 && !lines->empty() && !(*lines)[0].empty())
+        head = newLine;
 
-bool Parse::WriteUtf8Text(const TextLines& asciiLines, PsFileInfo& info)
-{
-    // The lines are converted straight into the file's text, which is then written at once.
-    std::string bytes;
-    if (info.type.GetFlag(psFlagBom))
-        bytes = Utf8ByteOrderMark;
-    if (!ConvAsciiToUTF8Text(asciiLines, info.type, nl_chr[settings.NewLineUtf8], bytes))
-        return false;
-    if (info.IsOpened())
-        info.Write(std::move(bytes));
-    return true;
+    FileContents contents;
+    if (!utf8) {
+        contents.size = head.size() + lines->TextSize() + lines->size() * newLine.size();
+        contents.produce = [lines, head, newLine](const FileContents::PieceWriter& write) {
+            PieceGatherer gathered(write);
+            gathered.Add(head);
+            for (std::string_view line : *lines) {
+                gathered.Add(line);
+                gathered.Add(newLine);
+            }
+            return gathered.Finish();
+        };
+        return contents;
+    }
+    // The conversion is made once to measure the text and to learn that it completes before a byte is
+    // written, and once more as the text is written.
+    size_t convertedSize = 0;
+    if (!ConvAsciiToUTF8Text(*lines, type, newLine, [&](std::string_view piece) { convertedSize += piece.size(); }))
+        return std::nullopt;
+    contents.size = head.size() + convertedSize;
+    contents.produce = [this, lines, type, head, newLine](const FileContents::PieceWriter& write) {
+        PieceGatherer gathered(write);
+        gathered.Add(head);
+        ConvAsciiToUTF8Text(*lines, type, newLine, [&](std::string_view piece) { gathered.Add(piece); });
+        return gathered.Finish();
+    };
+    return contents;
 }
 
 void Parse::CloseOutFile()

@@ -155,8 +155,9 @@ public:
     const ParseResult& Problems() const { return parser.GetParsedResult(); }
     TextLines ProgramLines() const;
     // Passes the display lines one by one, with or without the report, as DisplayLines and ProgramLines hold
-    // them, without holding them all: for writing out a large program.
-    void ForEachDisplayLine(bool withReport, const std::function<void(std::string_view)>& take) const
+    // them, without holding them all: for writing out a large program. A line longer than about 64 KB comes in
+    // several pieces, cut between characters; the last piece of each line is marked as its end.
+    void ForEachDisplayLine(bool withReport, const LinePieceTaker& take) const
     {
         parser.ForEachParsedLine(withReport, take);
     }

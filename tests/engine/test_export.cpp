@@ -78,6 +78,23 @@ OutputSettings With(int newLineAscii, int newLineUtf8, bool includeBom, int star
     return settings;
 }
 
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string repeated;
+    for (size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// Many short lines, "10 PRINT 1" to "N PRINT N", each followed by `newLine`.
+std::string ManyLines(size_t count, const std::string& newLine)
+{
+    std::string lines;
+    for (size_t n = 1; n <= count; ++n)
+        lines += std::to_string(n * 10) + " PRINT " + std::to_string(n) + newLine;
+    return lines;
+}
+
 TEST_F(ExportTest, WritesTheChosenForm)
 {
     const ExportCase cases[] = {
@@ -118,6 +135,21 @@ TEST_F(ExportTest, WritesTheChosenForm)
          true},
         {"intermediate code to intermediate code is the file as it is", Program({{10, "\x87"}}) + "\x39",
          With(0, 1, false), toBinary, "", "", Program({{10, "\x87"}}) + "\x39", true},
+        // Text is written and converted a piece at a time: lines longer than a piece, runs of plain characters
+        // longer than a piece, many short lines gathered into pieces.
+        {"a line longer than a piece, as UTF-8 text", "10 " + Repeated("\\\xFF", 50000), With(0, 1, true),
+         toUtf8, "Yen", "", "\xEF\xBB\xBF" "10 " + Repeated("\xC2\xA5\xC3\xBF", 50000) + "\n", true},
+        {"a run of plain characters longer than a piece, as UTF-8 text",
+         "10 " + std::string(150000, 'A') + "\\\n20 B", With(0, 2, false), toUtf8, "Yen", "",
+         "10 " + std::string(150000, 'A') + "\xC2\xA5\r\n20 B\r\n", true},
+        {"a line longer than a piece, as Ascii text", "10 " + std::string(150000, '\xFF'), With(0, 1, false),
+         toAscii, "", "", "\r10 " + std::string(150000, '\xFF') + "\r", true},
+        {"many short lines as Ascii text", ManyLines(20000, "\n"), With(2, 1, false), toAscii, "", "",
+         "\r\n" + ManyLines(20000, "\r\n"), true},
+        {"many short lines as UTF-8 text", ManyLines(20000, "\n"), With(0, 0, false), toUtf8, "Plain", "",
+         ManyLines(20000, "\r"), true},
+        {"intermediate code of a long line to Ascii text", Program({{10, std::string(20000, '\x87')}}),
+         With(0, 1, false), toAscii, "", "", "\r10 " + Repeated("PRINT", 20000) + "\r", true},
         {"intermediate code to intermediate code is written again in the export's BASIC type",
          Program({{10, "\x87"}}), With(0, 1, false), toBinary, "", "",
          Bytes({0xFF, 0x00, 0x08, 0x26, 0x07, 0x00, 0x0A, 0x87, 0x00, 0x00, 0x00}), true},
@@ -380,6 +412,25 @@ TEST_F(ExportTest, AnOutputIsReplacedOnlyWhenComplete)
     EXPECT_TRUE(ExportTo(target, OutType(toAscii, "", "")));
     EXPECT_EQ(testutil::ReadFile(target).size(), 4011u);
     EXPECT_EQ(FolderEntries(dir.Path()), entriesBefore);
+}
+
+// A file with another hard link is written in place; a text made piece by piece fills it exactly, shorter
+// than the old contents.
+TEST_F(ExportTest, AFileWithAnotherLinkReceivesTheWholeTextInPlace)
+{
+    const std::string target = dir.Write("linked.txt", std::string(300000, 'o'));
+    ASSERT_EQ(link(target.c_str(), dir.File("other.txt").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    ASSERT_TRUE(parser.OpenData("in.txt", "10 " + Repeated("\\A", 50000) + "\n20 END\n"));
+
+    EXPECT_TRUE(ExportTo(target, OutType(toUtf8, "Yen", "")));
+    const std::string expected = "10 " + Repeated("\xC2\xA5" "A", 50000) + "\n20 END\n";
+    EXPECT_EQ(testutil::ReadFile(target), expected);
+    EXPECT_EQ(testutil::ReadFile(dir.File("other.txt")), expected);
+    struct stat after;
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(ExportTest, AReplacedOutputKeepsItsPermissionsAndLinks)

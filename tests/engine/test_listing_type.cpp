@@ -90,17 +90,34 @@ TEST_F(ListingTypeTest, TheDisplayPassedLineByLineIsTheDisplay)
 {
     Session session(parser);
     // An invalid code heads the display with a report; 0x5C is the yen sign in the character type "Yen".
-    ASSERT_TRUE(session.OpenData("in.dat", Program({{10, "A\xC1"}, {20, "\x87 \"\x5C\""}, {30, ""}})));
+    // Line 25 lists 20,000 PRINT tokens (100,000 characters), which come in pieces.
+    ASSERT_TRUE(session.OpenData(
+        "in.dat", Program({{10, "A\xC1"}, {20, "\x87 \"\x5C\""}, {25, std::string(20000, '\x87')}, {30, ""}})));
     ASSERT_TRUE(session.SelectDisplayType("Yen"));
+    size_t pieces = 0;
     const auto passed = [&](bool withReport) {
         TextLines lines;
-        session.ForEachDisplayLine(withReport, [&](std::string_view line) { lines.push_back(line); });
+        std::string line;
+        pieces = 0;
+        session.ForEachDisplayLine(withReport, [&](std::string_view piece, bool endsLine) {
+            line += piece;
+            ++pieces;
+            if (endsLine) {
+                lines.push_back(line);
+                line.clear();
+            }
+        });
+        EXPECT_EQ(line, "") << "the last piece did not end its line";
         return lines;
     };
     ASSERT_GT(session.DisplayLines().size(), session.ProgramLines().size());
     EXPECT_EQ(passed(true), session.DisplayLines());
-    EXPECT_EQ(passed(false), session.ProgramLines());
-    EXPECT_EQ(passed(false).back(), "30 ");
+    const TextLines program = passed(false);
+    EXPECT_EQ(program, session.ProgramLines());
+    EXPECT_GT(pieces, program.size()) << "the long line comes in more than one piece";
+    ASSERT_EQ(program.size(), 4u);
+    EXPECT_EQ(program[2].size(), 3 + 5 * 20000u);
+    EXPECT_EQ(program.back(), "30 ");
 }
 
 TEST_F(ListingTypeTest, ReportLinesNameTheCodeOrCharacterAtFault)
