@@ -216,26 +216,59 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
 
 namespace {
 
-// A container given where a program is expected: says how to name a program in it instead of that the file
-// holds no BASIC. True when `path` is one.
-bool RefuseContainerAsProgram(Session& session, const std::string& path)
+#if !defined(__SANITIZE_ADDRESS__)
+// Held here to the end of the process, the last session and its tables stay reachable: a leak checker counts
+// them as in use.
+Session* sessionAtExit = nullptr;
+Parse* tablesAtExit = nullptr;
+#endif
+
+// The session and its tables end with the process instead of being taken apart: freeing their many small
+// blocks one by one would cost a good part of a short run, and nothing of them is left to write (every output
+// has been written and synced, and standard output is flushed at exit as before). Under AddressSanitizer they
+// are taken apart all the same, so that its checks cover that too.
+void LeaveToProcessEnd(std::unique_ptr<Session> session, std::unique_ptr<Parse> tables)
 {
-    if (Session::AsContainerPath(path) || !IsRegularFile(path) || !session.List(path, false))
+#if defined(__SANITIZE_ADDRESS__)
+    session.reset();
+    tables.reset();
+#else
+    // An export target left open is closed as the tables' teardown would close it.
+    tables->CloseOutFile();
+    sessionAtExit = session.release();
+    tablesAtExit = tables.release();
+#endif
+}
+
+// Opens the program `path`. A container given where a program is expected is refused with a message on how
+// to name a program in it instead of one that it holds no BASIC.
+bool OpenProgram(Session& session, const std::string& path, bool containersExpanded,
+                 std::optional<std::string> bytes)
+{
+    if (containersExpanded)
+        return bytes ? session.OpenData(path, std::move(*bytes)) : session.Open(path);
+    switch (session.OpenUnlessContainer(path)) {
+    case Session::FileOpening::Opened:
+        return true;
+    case Session::FileOpening::Refused:
         return false;
+    case Session::FileOpening::Container:
+        break;
+    }
     ShowError(psLocDiskImage, psErrNoBasicData,
               FillIn(_("%s is a disk image: name a program in it as %s,NAME.BAS, or list its files with "
                        "tokenar-cli ls %s"),
                      {path, path, path}));
-    return true;
+    return false;
 }
 
 }  // namespace
 
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions,
-                         bool containersExpanded)
+                         bool containersExpanded, std::optional<std::string> bytes)
 {
     // Damage read around in a container heads the program's report of problems.
-    if ((!containersExpanded && RefuseContainerAsProgram(session, path)) || !session.Open(path))
+    if (!OpenProgram(session, path, containersExpanded, std::move(bytes)))
         return false;
     for (const ReadAction& action : actions)
         ApplyReadOption(session, action);
@@ -255,10 +288,11 @@ CliStatus RunRequest(const CliRequest& request)
             return cliUsage;
         }
     }
-    const std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
+    std::unique_ptr<Parse> parser = LoadTables(request.dataDir);
     if (!parser)
         return cliRefused;
-    Session session(*parser);
+    auto owned = std::make_unique<Session>(*parser);
+    Session& session = *owned;
     // Once the tables are loaded, a report in JSON holds every message.
     std::optional<JsonReport> report;
     if (request.jsonReport) {
@@ -280,5 +314,6 @@ CliStatus RunRequest(const CliRequest& request)
     status = WorseStatus(status, CheckStandardOutput());
     if (report)
         report->Finish();
+    LeaveToProcessEnd(std::move(owned), std::move(parser));
     return status;
 }

@@ -32,9 +32,10 @@ void CheckReadOptions(const Session& session, const std::vector<ReadAction>& act
 // do; damage read around in a container goes to standard error as warnings. False when the file was refused
 // (its message has been shown); throws UsageError for a text form asked of intermediate code.
 // A container given as the file is refused with a hint how to name a program in it, unless the caller has
-// already taken the containers among its inputs apart (`containersExpanded`).
+// already taken the containers among its inputs apart (`containersExpanded`); `bytes`, when given, are the
+// file's content as the caller read it, opened instead of reading the file again.
 bool OpenWithReadOptions(Session& session, const std::string& path, const std::vector<ReadAction>& actions,
-                         bool containersExpanded = false);
+                         bool containersExpanded = false, std::optional<std::string> bytes = std::nullopt);
 
 // The export command, for one file or a batch; with a report, each file is entered there instead of the
 // report text on standard error.

@@ -85,10 +85,18 @@ ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>
 {
     ExpandedInputs expanded;
     for (const std::string& file : files) {
+        // A single input is read once: the bytes that tell it is no container are the ones opened.
+        std::string bytes;
+        const bool readWhole = files.size() == 1 && !Session::AsContainerPath(file) &&
+                               ReadWholeFile(file, bytes) == psErrUnknown;
         const ContainerResult<ContainerListing> listing =
-            IsRegularFile(file) ? session.List(file, false) : ContainerResult<ContainerListing>::Failure("");
+            readWhole            ? session.ListRead(file, bytes)
+            : IsRegularFile(file) ? session.List(file, false)
+                                  : ContainerResult<ContainerListing>::Failure("");
         if (!listing) {
             expanded.files.push_back(file);
+            if (readWhole)
+                expanded.onlyFileBytes = std::move(bytes);
             continue;
         }
         expanded.fromContainer = true;

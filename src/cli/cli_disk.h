@@ -6,6 +6,7 @@
 #include "container.h"
 #include "session.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 struct ExpandedInputs {
     std::vector<std::string> files;
     bool fromContainer = false;      // some container was expanded: the output must be a folder
+    std::optional<std::string> onlyFileBytes;   // a single input that is no container, as read to tell so
 };
 ExpandedInputs ExpandContainers(Session& session, const std::vector<std::string>& files);
 

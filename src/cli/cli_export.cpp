@@ -105,6 +105,7 @@ struct ExportJob {
     std::optional<ContainerPath> intoContainer;
     JsonReport* report;     // null: the report text goes to standard error
     WrittenOutputs written;
+    std::optional<std::string> onlyFileBytes;   // the single input's content, when already read
 };
 
 ExportForm FormNamed(const std::string& name)
@@ -224,7 +225,7 @@ std::optional<ContainerPath> ContainerTarget(const CliRequest& request, ExportFo
 CliStatus ExportOne(ExportJob& job, const std::string& file)
 {
     // ExpandContainers has already listed the inputs that are containers in their programs' place.
-    if (!OpenWithReadOptions(job.session, file, job.request.readActions, true))
+    if (!OpenWithReadOptions(job.session, file, job.request.readActions, true, std::exchange(job.onlyFileBytes, {})))
         return cliRefused;
     if (!job.session.CanExport(job.form))
         throw UsageError(_("--to bin: the input is BASIC intermediate code already; export it as ascii or utf8, "
@@ -248,14 +249,19 @@ void ApplyOutputOptions(OutputSettings& settings, const OutputOptions& options)
     settings.StartAddr = options.startAddr.value_or(settings.StartAddr);
 }
 
-// The BASIC type that the last --basic-type names; none without one.
+// The BASIC type a listing is read in: the one the last --read-type names, otherwise the one the last
+// --basic-type names, which a listing is tokenised in; none without either.
 std::optional<std::string> NamedBasicType(const std::vector<ReadAction>& actions)
 {
-    std::optional<std::string> basicType;
-    for (const ReadAction& action : actions)
+    std::optional<std::string> readType;
+    std::optional<std::string> outputType;
+    for (const ReadAction& action : actions) {
         if (action.option == ReadOption::BasicType)
-            basicType = action.value;
-    return basicType;
+            readType = action.value;
+        if (action.option == ReadOption::ExportBasicType)
+            outputType = action.value;
+    }
+    return readType ? readType : outputType;
 }
 
 }  // namespace
@@ -269,7 +275,7 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
     const bool intoFolder = !toStandardOutput && IsFolder(request.output);
     // A listing is tokenised in the BASIC type named for it, so its own type need not be found first.
     session.NameListingBasicType(NamedBasicType(request.readActions));
-    const ExpandedInputs inputs = ExpandContainers(session, request.files);
+    ExpandedInputs inputs = ExpandContainers(session, request.files);
     if ((inputs.files.size() > 1 || inputs.fromContainer) && !intoFolder)
         throw UsageError(_("-o: several FILEs or a disk image need -o to name an existing folder"));
     const ExportForm form = FormNamed(request.exportTo);
@@ -279,7 +285,8 @@ CliStatus ExportFiles(Session& session, const CliRequest& request, JsonReport* r
     if (!request.appendTail.empty() && !AppendTail(session, request.appendTail))
         return cliRefused;
     ExportJob job{session, request, inputs.files, InputFiles(inputs.files), form,
-                  charType, toStandardOutput, intoFolder, intoContainer, report, WrittenOutputs()};
+                  charType, toStandardOutput, intoFolder, intoContainer, report, WrittenOutputs(),
+                  std::move(inputs.onlyFileBytes)};
 
     const bool batch = inputs.files.size() > 1 || inputs.fromContainer;
     // A refusal that every input of a batch may meet (a form the inputs cannot take) shows the usage once.

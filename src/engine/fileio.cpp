@@ -456,26 +456,29 @@ enumPsErrCode ReadRegularFile(const std::string& path, size_t limit, bool whole,
         return ReadErrorOf(errno);
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return psErrNotRegularFile;
-    bytes.reserve(std::min(limit, static_cast<size_t>(info.st_size)));
-    char chunk[65536];
+    // Read straight into `bytes`, sized for the file and one byte more, which shows a file that has grown.
+    bytes.resize(std::min(limit, static_cast<size_t>(info.st_size)) + 1);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
+        if (filled == bytes.size())
+            bytes.resize(std::min(limit + 1, 2 * bytes.size()));
+        const ssize_t got = ::read(fd.Get(), &bytes[filled], bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            return ReadErrorOf(errno);
-        if (got == 0)
-            return psErrUnknown;
-        // A file that grows while it is read is bounded all the same.
-        if (bytes.size() + static_cast<size_t>(got) > limit) {
-            if (!whole) {
-                bytes.append(chunk, limit - bytes.size());
-                return psErrUnknown;
-            }
+        if (got < 0) {
             bytes.clear();
-            return psErrFileTooLarge;
+            return ReadErrorOf(errno);
         }
-        bytes.append(chunk, static_cast<size_t>(got));
+        if (got == 0) {
+            bytes.resize(filled);
+            return psErrUnknown;
+        }
+        filled += static_cast<size_t>(got);
+        // A file that grows while it is read is bounded all the same.
+        if (filled > limit) {
+            bytes.resize(whole ? 0 : limit);
+            return whole ? psErrFileTooLarge : psErrUnknown;
+        }
     }
 }
 

@@ -108,6 +108,10 @@ public:
     // program opened before then stays open.
     bool Open(const std::string& path);
     bool OpenData(const std::string& name, std::string bytes);
+    // Opens the file `path` (or CONTAINER,REFERENCE) as Open does, reading the file once, unless it is itself a
+    // container: then nothing is opened or shown, and the program opened before stays open.
+    enum class FileOpening { Opened, Refused, Container };
+    FileOpening OpenUnlessContainer(const std::string& path);
     // Opens `path` as Open does; when reading it stops on too many invalid codes or characters, after that
     // message, opens it all the same with the display showing what was read and the report, as a reload that
     // stops shows them. False when nothing was opened; the program opened before then stays open.
@@ -128,6 +132,8 @@ public:
     // form and BASIC type (this replaces the opened program; refusals of detection are not shown). An error
     // (not shown) names why `path` is no container.
     ContainerResult<ContainerListing> List(const std::string& path, bool detect);
+    // The same without detection for the file `path` already read whole into `whole`, which is not read again.
+    ContainerResult<ContainerListing> ListRead(const std::string& path, const std::string& whole);
 
     // The panel's controls. Each reloads the display as its handler does; false when the control does not
     // apply to the opened file (nothing opened, or a text form chosen for intermediate code).
@@ -242,6 +248,9 @@ private:
     template <typename Operation>
     bool WithinMemory(const std::string& name, Operation operation);
     // Opens `bytes` named `name`, read around `damage` (none for a whole file); the damage heads its reports.
+    ContainerResult<ContainerListing> ListOpened(const std::string& path,
+                                                 const ContainerResult<std::unique_ptr<Container>>& container,
+                                                 bool detect);
     bool OpenReadAround(const std::string& name, std::string bytes, std::vector<ContainerProblem> damage);
     // The container file `path`, or a blank one made with `blank` when no such file exists.
     static ContainerResult<std::unique_ptr<Container>> ContainerToWrite(const std::string& path,

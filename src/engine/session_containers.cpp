@@ -97,9 +97,34 @@ bool Session::OpenFromContainer(const std::string& path, const ContainerPath& in
     return OpenReadAround(path, AsString(file.value->bytes), std::move(damage));
 }
 
+Session::FileOpening Session::OpenUnlessContainer(const std::string& path)
+{
+    std::string bytes;
+    if (AsContainerPath(path) || ReadWholeFile(path, bytes) != psErrUnknown) {
+        // Open says why the file cannot be read; a recording too large to be read whole is told by its head.
+        if (!AsContainerPath(path) && IsRegularFile(path) && List(path, false))
+            return FileOpening::Container;
+        return Open(path) ? FileOpening::Opened : FileOpening::Refused;
+    }
+    if (ListRead(path, bytes))
+        return FileOpening::Container;
+    return OpenData(path, std::move(bytes)) ? FileOpening::Opened : FileOpening::Refused;
+}
+
 ContainerResult<ContainerListing> Session::List(const std::string& path, bool detect)
 {
-    const ContainerResult<std::unique_ptr<Container>> container = OpenContainerFile(path);
+    return ListOpened(path, OpenContainerFile(path), detect);
+}
+
+ContainerResult<ContainerListing> Session::ListRead(const std::string& path, const std::string& whole)
+{
+    return ListOpened(path, OpenContainerFileRead(path, whole), false);
+}
+
+ContainerResult<ContainerListing> Session::ListOpened(const std::string& path,
+                                                      const ContainerResult<std::unique_ptr<Container>>& container,
+                                                      bool detect)
+{
     if (!container)
         return ContainerResult<ContainerListing>::Failure(container.error);
     ContainerListing listing;

@@ -9,6 +9,8 @@
 #include "rsdos_disk.h"
 #include "translate.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<unsigned char> AsBytes(const std::string& text)
@@ -74,27 +76,30 @@ ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsi
     return NotAContainer();
 }
 
-ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path)
+namespace {
+
+// Tries each format in table order on the file `path`: a format that opens its files itself on the file's
+// head, the others on its whole bytes; `read(head, bytes)` reads the one asked for (each once) and gives the
+// read's error code, psErrUnknown when done.
+template <typename Read>
+ContainerResult<std::unique_ptr<Container>> RecogniseFile(const std::string& path, Read read)
 {
     using Result = ContainerResult<std::unique_ptr<Container>>;
-    // Each is read at most once and handed to every format that recognises from it.
     std::vector<unsigned char> head;
     bool headRead = false;
     std::vector<unsigned char> whole;
     bool wholeRead = false;
     for (const ContainerFormat& format : ContainerFormats()) {
-        std::vector<unsigned char>& bytes = format.openFile ? head : whole;
-        bool& read = format.openFile ? headRead : wholeRead;
-        if (!read) {
-            std::string text;
-            const enumPsErrCode error =
-                format.openFile ? ReadFileHead(path, RecognitionHeadSize, text) : ReadWholeFile(path, text);
+        const bool headOnly = format.openFile != nullptr;
+        std::vector<unsigned char>& bytes = headOnly ? head : whole;
+        bool& done = headOnly ? headRead : wholeRead;
+        if (!done) {
+            const enumPsErrCode error = read(headOnly, bytes);
             if (error != psErrUnknown)
                 return Result::Failure(ReadError(error));
-            bytes = AsBytes(text);
-            read = true;
+            done = true;
         }
-        if (format.openFile) {
+        if (headOnly) {
             if (format.claimsHead(bytes))
                 return format.openFile(path);
         } else if (std::unique_ptr<Container> container = format.recognise(bytes)) {
@@ -106,6 +111,29 @@ ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string&
     if (wholeRead && whole.empty() && ContainerKindForNewFile(path) == ContainerKind::Cassette)
         return Result{OpenCassette({}), ""};
     return NotAContainer();
+}
+
+}  // namespace
+
+ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path)
+{
+    return RecogniseFile(path, [&](bool headOnly, std::vector<unsigned char>& bytes) {
+        std::string text;
+        const enumPsErrCode error =
+            headOnly ? ReadFileHead(path, RecognitionHeadSize, text) : ReadWholeFile(path, text);
+        bytes = AsBytes(text);
+        return error;
+    });
+}
+
+ContainerResult<std::unique_ptr<Container>> OpenContainerFileRead(const std::string& path, const std::string& whole)
+{
+    return RecogniseFile(path, [&](bool headOnly, std::vector<unsigned char>& bytes) {
+        bytes.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
+                                                        headOnly ? std::min(whole.size(), RecognitionHeadSize)
+                                                                 : whole.size()));
+        return psErrUnknown;
+    });
 }
 
 ContainerResult<std::unique_ptr<Container>> MakeBlankContainer(const std::string& path, const BlankOptions& options)

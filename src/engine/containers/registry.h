@@ -30,6 +30,9 @@ const std::vector<ContainerFormat>& ContainerFormats();
 ContainerResult<std::unique_ptr<Container>> OpenContainer(const std::vector<unsigned char>& bytes);
 // A file's container: reads the file (file functions are thin wrappers over the bytes functions).
 ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string& path);
+// The same for the file `path` already read whole into `whole`: nothing is read again, except by a format
+// that opens its files itself once its head has been recognised.
+ContainerResult<std::unique_ptr<Container>> OpenContainerFileRead(const std::string& path, const std::string& whole);
 // A blank container, in memory, of the kind a new file `path` would be by its suffix, made with `options`;
 // an error names why there is none (no kind claims the suffix, options the kind does not take).
 ContainerResult<std::unique_ptr<Container>> MakeBlankContainer(const std::string& path, const BlankOptions& options);

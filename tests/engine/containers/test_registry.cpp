@@ -141,6 +141,37 @@ TEST(ContainerRegistry, FilesThatCannotBeReadOrAreNoContainerAreRefusedWithTheRe
     EXPECT_EQ(notes.error, "it is neither a disk image nor another container of programs");
 }
 
+// A file already read whole is told as the file itself: recognised by the same format (a recording by its
+// head, the others by all their bytes), an empty file a tape only by its suffix, anything else refused alike.
+TEST(ContainerRegistry, AFileReadWholeIsToldAsTheFileItself)
+{
+    const auto asText = [](const ByteVector& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const struct {
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"blank.dsk", asText(Blank(35))},
+        {"blank.wav", asText(*FormatOf(ContainerKind::Recording)->makeBlank(BlankOptions{}).value)},
+        {"blank.cas", ""},
+        {"empty.bas", ""},
+        {"listing.txt", "10 PRINT\r20 GOTO 10\r"},
+        {"notes.dsk", std::string(161280, 'n')},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write(c.name, c.bytes);
+        const ContainerResult<std::unique_ptr<Container>> fromFile = OpenContainerFile(path);
+        const ContainerResult<std::unique_ptr<Container>> fromRead = OpenContainerFileRead(path, c.bytes);
+        ASSERT_EQ(bool(fromRead), bool(fromFile));
+        EXPECT_EQ(fromRead.error, fromFile.error);
+        if (fromFile) {
+            EXPECT_EQ((*fromRead.value)->Kind(), (*fromFile.value)->Kind());
+            EXPECT_EQ((*fromRead.value)->Entries().size(), (*fromFile.value)->Entries().size());
+        }
+    }
+}
+
 TEST(ContainerRegistry, AnEmptyFileIsABlankTapeOnlyWhenItsSuffixSaysSo)
 {
     TempFolder dir;
