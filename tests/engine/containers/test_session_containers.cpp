@@ -351,7 +351,9 @@ TEST_F(ShippedTablesSession, AnExportIntoAContainerThatDoesNotExistMakesIt)
         ASSERT_TRUE(made) << name << ": " << made.error;
         EXPECT_TRUE((*made.value)->Read(target)) << name;
     }
-    const auto* recording = dynamic_cast<const Recording*>(OpenContainerFile(dir.File("new.wav")).value->get());
+    const ContainerResult<std::unique_ptr<Container>> recorded = OpenContainerFile(dir.File("new.wav"));
+    ASSERT_TRUE(recorded) << recorded.error;
+    const auto* recording = dynamic_cast<const Recording*>(recorded.value->get());
     ASSERT_NE(recording, nullptr);
     EXPECT_EQ(recording->Format().sampleRate, 11025);
     EXPECT_EQ(recording->Format().bitsPerSample, 8);
