@@ -160,7 +160,7 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
         {"basic_type", OrNull(opened, session.BasicTypeSelection())},
         {"char_type", OrNull(utf8, type.GetCharType())},
         {"status", static_cast<int>(status)},
-        {"result", ResultName(status, !error.empty(), problems, opened && session.Parser().ExportAborted())},
+        {"result", ResultName(status, !error.empty(), problems, opened && session.ExportAborted())},
         {"error", OrNull(!error.empty(), error)},
         {"problems", json::array()},
         {"problems_not_listed", problems.GetDroppedCount()},

@@ -81,6 +81,8 @@ public:
     // session's calls only.
     Parse& Parser() { return parser; }
     const Parse& Parser() const { return parser; }
+    // Whether the last export stopped before writing anything (JSON reports say "aborted").
+    bool ExportAborted() const { return parser.ExportAborted(); }
     OutputSettings& Settings() { return parser.settings; }
 
     // The BASIC types and character types of the tables, in table order, as the lists hold them.
