@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev libcli11-dev nlohmann-json3-dev
+    libwxgtk3.2-dev libgtk-3-dev libcli11-dev nlohmann-json3-dev
     googletest libgtest-dev libbenchmark-dev hyperfine
     clang libclang-rt-14-dev
     xvfb xauth xdotool gettext

@@ -345,8 +345,8 @@ private:
     // Sets the listing's font, keeping the line at its top, and the smallest size that shows a few lines.
     void SetListingFont(const wxFont& listingFont);
     // Scrolls `line` to the top of the listing.
-    void ShowLineAtTop(long line, int tries = 3);
-    // Scrolls `text` so that `line` shows at its top, at once.
+    void ShowLineAtTop(long line, int tries = 10);
+    // Scrolls `text` so that `line` shows at its top, as soon as the text area has laid out its lines.
     static void ScrollToTop(wxTextCtrl* text, long line);
     // The number of the line at the top of `text`; 0 before it has laid its lines out.
     static long TopLineOf(const wxTextCtrl* text);

@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 wxBEGIN_EVENT_TABLE(TokenarPanel, wxPanel)
@@ -31,6 +33,14 @@ const int border = 2;
 const int smallestListedLines = 5;   // lines of the listing that the smallest window still shows
 const int smallestFontSize = 1;
 const int largestFontSize = 99;
+
+// The text view inside a multi-line text control (which GTK wraps in a scrolled window), or null.
+GtkTextView* TextViewOf(wxTextCtrl* text)
+{
+    auto* outer = static_cast<GtkWidget*>(text->GetHandle());
+    GtkWidget* inner = outer && GTK_IS_BIN(outer) ? gtk_bin_get_child(GTK_BIN(outer)) : nullptr;
+    return inner && GTK_IS_TEXT_VIEW(inner) ? GTK_TEXT_VIEW(inner) : nullptr;
+}
 
 // A control in a row: centred on the row's height, so that labels line up with the controls they name.
 wxSizerFlags InRow()
@@ -271,17 +281,20 @@ long TokenarPanel::TopLine() const
 
 void TokenarPanel::ScrollToTop(wxTextCtrl* text, long line)
 {
-    // The text area scrolls no further than needed to show a place: up, a line comes to the top; down, to
-    // the bottom, so the line a screen below it is shown instead.
     const long last = std::max(0, text->GetNumberOfLines() - 1);
-    const long top = TopLineOf(text);
-    long shown = line;
-    if (line > top) {
-        const int lineHeight = std::max(1, text->GetCharHeight());
-        const long rows = std::max(1, text->GetClientSize().GetHeight() / lineHeight);
-        shown = line + rows - 1;
+    line = std::min(std::max(line, 0L), last);
+    GtkTextView* view = TextViewOf(text);
+    if (!view) {
+        text->ShowPosition(text->XYToPosition(0, line));
+        return;
     }
-    text->ShowPosition(text->XYToPosition(0, std::min(std::max(shown, 0L), last)));
+    // The text view puts the line at the top itself once it has laid out its lines, however late that is.
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter place;
+    gtk_text_buffer_get_iter_at_line(buffer, &place, static_cast<gint>(line));
+    GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &place, TRUE);
+    gtk_text_view_scroll_to_mark(view, mark, 0.0, TRUE, 0.0, 0.0);
+    gtk_text_buffer_delete_mark(buffer, mark);
 }
 
 long TokenarPanel::TopLineOf(const wxTextCtrl* text)
@@ -295,8 +308,9 @@ long TokenarPanel::TopLineOf(const wxTextCtrl* text)
 
 void TokenarPanel::ShowLineAtTop(long line, int tries)
 {
-    // A new font fills the text area anew, and the area scrolls only once it has laid out its lines; on a busy
-    // desktop its height may still change after the scroll, so the place is checked and sought again.
+    // The text area scrolls only once it has laid out its lines (after a new font or text), and the control's
+    // own scroll of its cursor into view after that layout takes the place of a scroll still pending; so the
+    // place is checked and sought again.
     CallAfter([this, line, tries] {
         ScrollToTop(textInfo, line);
         if (tries > 1)
@@ -565,7 +579,9 @@ void TokenarPanel::SelectInListing(long row, long column, long length)
     const long from = textInfo->XYToPosition(column, row);
     textInfo->SetFocus();
     textInfo->SetSelection(from, from + length);
-    ScrollToTop(textInfo, row);
+    // The text control brings its cursor into view once it has laid out its lines, which would undo a scroll
+    // made now; the line is put at the top after that.
+    ShowLineAtTop(row);
 }
 
 void TokenarPanel::OnListingKey(wxKeyEvent& event)
