@@ -110,6 +110,8 @@ public:
     const CodeMapTable& GetCharTable() const { return charTable; }
 
     void CloseDataFile();
+    // Empties the display lines and the report; closing the input keeps them.
+    void ClearDisplay();
 
     // Appends the report block of `result` (heading, one line per problem, closing line, empty line).
     void Report(ParseResult& result, TextLines& lines);
@@ -283,8 +285,7 @@ private:
     // it on `info`'s type; `result` receives that conversion's problems. False when even it was aborted.
     bool ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseResult& result);
 
-    // Empties the display lines; then the report of `result` may head them.
-    void ClearDisplay();
+    // Then the report of `result` may head the display lines.
     void ReportToDisplay(ParseResult& result);
     // Appends `asciiLines` converted to UTF-8 in the display type's character type.
     void ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const;

@@ -254,12 +254,17 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
     TextLines textLines;
     if (ReadAsciiText(info, textLines, true)) {
         ParseResult result;
-        if (!ChooseCharType(info, textLines, result))
+        // Codes below 0x80 read alike and cleanly in every character type, so such a listing takes the
+        // first without a trial (a trial converts each line in full only to count its problems).
+        const bool sevenBit = HoldsOnlySevenBitCodes(textLines);
+        if (sevenBit)
+            info.type.SetCharType(FirstSectionName(charTable));
+        else if (!ChooseCharType(info, textLines, result))
             return ShowError(psLocTooManyInvalidChars, psErrTooManyInvalidChars, info.name);
         // The chosen type converts to the end, as its trial did; the UTF-8 lines are let go at once. Lines
         // that the conversion would copy unchanged are taken over instead, so as not to hold them twice.
         auto asciiLines = std::make_shared<TextLines>();
-        if (HoldsOnlySevenBitCodes(textLines))
+        if (sevenBit)
             *asciiLines = std::move(textLines);
         else
             ConvUTF8ToAscii(info.type, textLines, asciiLines.get(), nullptr);

@@ -154,18 +154,19 @@ std::string FieldBytes(unsigned long value)
     return std::string(std::begin(field), std::end(field));
 }
 
-// One program line as stored.
+// One program line as stored; its tokens are a view into the program's bytes.
 struct StoredLine {
     unsigned long link;
     unsigned long number;
-    std::string tokens;
+    std::string_view tokens;
 
-    std::string Bytes() const { return FieldBytes(number) + tokens; }
+    std::string Bytes() const { return FieldBytes(number) + std::string(tokens); }
 };
 
 // The stored program: the header's length field and the lines up to the end-of-program marker (a zero link
 // field, also one that the end of the file cuts short) or the end of the bytes. A line that the end of the
-// bytes cuts off before its terminator is kept, as the decoder loses it.
+// bytes cuts off before its terminator is kept, as the decoder loses it. It views the bytes it was read
+// from, which must outlive it.
 struct StoredProgram {
     std::string lengthField;
     std::vector<StoredLine> lines;
@@ -180,6 +181,7 @@ unsigned long FieldAt(const std::string& bytes, size_t pos)
     return static_cast<unsigned long>(Parse::BytesToLong(field, sizeof field));
 }
 
+StoredProgram ReadStoredProgram(std::string&& bytes) = delete;
 StoredProgram ReadStoredProgram(const std::string& bytes)
 {
     StoredProgram program;
@@ -192,7 +194,7 @@ StoredProgram ReadStoredProgram(const std::string& bytes)
         const unsigned long number = FieldAt(bytes, pos + intermediate::LinkSize);
         const size_t begin = std::min(pos + intermediate::LinkSize + intermediate::LineNumberSize, bytes.size());
         const size_t end = std::min(bytes.find(static_cast<char>(intermediate::LineEnd), begin), bytes.size());
-        program.lines.push_back({link, number, bytes.substr(begin, end - begin)});
+        program.lines.push_back({link, number, std::string_view(bytes).substr(begin, end - begin)});
         pos = end + 1;
     }
     return program;

@@ -99,6 +99,8 @@ bool Session::SelectForOpenedFile()
 void Session::Close()
 {
     parser.CloseDataFile();
+    // A closed session holds no listing: the display of a large program would otherwise outlive it.
+    parser.ClearDisplay();
     openedDamage.clear();
 }
 

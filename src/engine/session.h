@@ -121,6 +121,7 @@ public:
     // Listings opened from now on are taken to be in the BASIC type `name` instead of having it chosen by
     // trying each type on their words; nothing to choose it again.
     void NameListingBasicType(std::optional<std::string> name) { parser.SetListingBasicType(std::move(name)); }
+    // Closes the opened file and lets its display go.
     void Close();
     bool IsOpen() const { return parser.IsOpenedDataFile(); }
     // The form of the opened file (psFlagText, psFlagUtf8, its BASIC and character type).

@@ -1,6 +1,7 @@
 // Tests of opening an input file and of the reload operations that rebuild the display lines.
 #include "fileio.h"
 #include "io_fixture.h"
+#include "session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,18 @@ TEST_F(OpenTest, ReloadsDoNothingWithoutAnOpenFile)
     Parse fresh(dir.Path());
     ASSERT_TRUE(fresh.Init());
     EXPECT_FALSE(fresh.ReloadParsedData(psFlagText | psFlagUtf8, 0, "Yen"));
+}
+
+// The parser's display outlives the closed input (the window clears its panel itself); a closed session
+// lets it go, so that a large program's listing is not held after it.
+TEST_F(OpenTest, AClosedSessionHoldsNoDisplay)
+{
+    Session session(parser);
+    ASSERT_TRUE(session.OpenData("in.txt", "10 PRINT\n"));
+    ASSERT_EQ(session.DisplayLines(), (TextLines{"10 PRINT"}));
+    session.Close();
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_TRUE(session.DisplayLines().empty());
 }
 
 TEST_F(OpenTest, AnotherBasicTypeForTextDoesNothing)
