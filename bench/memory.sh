@@ -2,8 +2,9 @@
 # Peak memory (maximum resident set, GNU time's %M) and wall time of tokenar-cli, command by command, on
 # inputs near the 16 MB limit that the size of a single input drives: one 16 MB program line of RESTORE
 # tokens (each byte lists as seven characters), a 15 MB listing of ordinary lines (as Ascii text and as
-# UTF-8 text), and a disk image of 80 tracks filled with copies of a program. Each figure is set against the
-# bound 8 MB + 12 bytes per byte of the input, and 10 s.
+# UTF-8 text), a disk image of 80 tracks filled with copies of a program, and a batch of listings full of
+# problems reported as JSON. Each figure is set against the bound 8 MB + 12 bytes per byte of the input,
+# and 10 s.
 # Usage: bench/memory.sh [BUILD_DIR] (default: build). Needs the outside corpus, as bench/cli.sh does.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -56,3 +57,16 @@ measure "show, 15 MB UTF-8 listing" "$work/big.utf8" "$cli" show "$work/big.utf8
 measure "export --to ascii, UTF-8 listing" "$work/big.utf8" "$cli" export "$work/big.utf8" --to ascii -o "$work/out.txt"
 measure "ls, 80-track image" "$work/image.dsk" "$cli" ls "$work/image.dsk"
 measure "show, program in the image" "$work/image.dsk" "$cli" show "$work/image.dsk,P0.BAS"
+# A batch of 40 listings of 30,000 invalid characters each, reported as JSON: the report is written file by
+# file, so the batch is bounded by its largest input (one file's figure beside it).
+mkdir -p "$work/faults" "$work/faults-out"
+python3 - "$work/faults" <<'PY'
+import sys
+text = "".join(f"{n} " + "\xe9" * 100 + "\n" for n in range(300)).encode("latin-1")
+for i in range(40):
+    open(f"{sys.argv[1]}/f{i}.txt", "wb").write(text)
+PY
+measure "export --report json, 1 x 30,000 problems" "$work/faults/f0.txt" \
+    "$cli" export "$work/faults/f0.txt" --to bin -o "$work/faults-out" --report json
+measure "export --report json, 40 x 30,000 problems" "$work/faults/f0.txt" \
+    "$cli" export "$work"/faults/f*.txt --to bin -o "$work/faults-out" --report json

@@ -13,6 +13,8 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+const size_t problemPieceSize = 64 * 1024;
+
 // Appends `line` to the lines of `text`; an empty one adds nothing.
 void AppendLine(std::string& text, const std::string& line)
 {
@@ -78,6 +80,13 @@ std::string Indented(const std::string& text, const std::string& indent)
 std::string Dumped(const json& value)
 {
     return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+// The members of `object` one to a line, indented by two, without its braces; empty for none.
+std::string Members(const json& object)
+{
+    const std::string dumped = Dumped(object);
+    return dumped.size() > 4 ? dumped.substr(2, dumped.size() - 4) : std::string();
 }
 
 // The bytes after the end-of-program marker: how many and where they begin; null for none.
@@ -154,7 +163,7 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
     const ParseResult noProblems;
     const ParseResult& problems = opened ? session.Problems() : noProblems;
 
-    json entry{
+    const json head{
         {"path", currentPath},
         {"form", OrNull(opened, opened ? FormName(type) : "")},
         {"basic_type", OrNull(opened, session.BasicTypeSelection())},
@@ -162,14 +171,25 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
         {"status", static_cast<int>(status)},
         {"result", ResultName(status, !error.empty(), problems, opened && session.ExportAborted())},
         {"error", OrNull(!error.empty(), error)},
-        {"problems", json::array()},
+    };
+    const json tail{
         {"problems_not_listed", problems.GetDroppedCount()},
         {"after_end", AfterEnd(opened ? OpenedProgramTail(*current) : ProgramTail())},
     };
-    for (unsigned long i = 0; i < problems.GetCount(); ++i)
-        entry["problems"].push_back(ProblemEntry(problems.Item(i)));
     WriteOpening();
-    out << (entriesWritten++ == 0 ? "\n    " : ",\n    ") << Indented(Dumped(entry), "    ");
+    out << (entriesWritten++ == 0 ? "\n    {\n    " : ",\n    {\n    ") << Indented(Members(head), "    ")
+        << ",\n      \"problems\": [";
+    // The problems are written in pieces of about 64 KB as they are made: a flood of them is never held as
+    // JSON values at once, and an unbuffered stream is not written a problem at a time.
+    std::string piece;
+    for (unsigned long i = 0; i < problems.GetCount(); ++i) {
+        piece += (i == 0 ? "\n        " : ",\n        ") + Indented(Dumped(ProblemEntry(problems.Item(i))), "        ");
+        if (piece.size() >= problemPieceSize || i + 1 == problems.GetCount()) {
+            out << piece;
+            piece.clear();
+        }
+    }
+    out << (problems.GetCount() > 0 ? "\n      ],\n    " : "],\n    ") << Indented(Members(tail), "    ") << "\n    }";
     out.flush();
     current = nullptr;
 }
