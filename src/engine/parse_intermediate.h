@@ -179,11 +179,7 @@ public:
         LeaveOutOverriddenCommonKeywords();
         AddTraits(common);
         AddTraits(dialect);
-        NoteCodesHoldingZero(common);
-        NoteCodesHoldingZero(dialect);
         IndexOneByteCodes();
-        for (const CodeMapSection* section : OtherSections())
-            AddOtherTypeCodes(section);
     }
 
     // The keyword whose code begins `window` (four readable bytes), or null: the common section's longest
@@ -258,12 +254,12 @@ public:
     // True when a code of another BASIC type begins the `length` bytes at `data`.
     bool OtherTypeCodeAt(const unsigned char* data, size_t length) const
     {
-        return otherTypeCodeStarts[data[0]] &&
-               anyOtherTypeCode.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
+        const OtherTypeCodes& codes = OtherCodes();
+        return codes.starts[data[0]] && codes.any.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
     }
     // True when no code of any BASIC type holds a 00 byte after its first, so that a line of intermediate code
     // always ends at its terminator: a look-up never carries past it.
-    bool LinesEndAtTheirTerminator() const { return !someCodeHoldsZero; }
+    bool LinesEndAtTheirTerminator() const { return !OtherCodes().someCodeHoldsZero; }
     // A character that the encoder stores as it stands without a look-up: printable, no quote, no letter,
     // no keyword begins with it.
     bool IsPlainText(unsigned char c) const { return plainText[c]; }
@@ -331,16 +327,33 @@ private:
         return others;
     }
 
-    void AddOtherTypeCodes(const CodeMapSection* section)
+    // The other BASIC types' keywords by their code: only the look-ups without a BASIC type use them (to
+    // find the program lines that decode alike under every type), so they are gathered at their first use
+    // rather than for every type that a program's detection tries.
+    struct OtherTypeCodes {
+        CodeTrie any;
+        std::bitset<256> starts;          // first bytes of their codes
+        bool someCodeHoldsZero = false;   // in the sections of this or any other type
+    };
+    const OtherTypeCodes& OtherCodes() const
     {
-        for (size_t i = 0; i < section->GetCount(); ++i) {
-            CodeMapItem* item = section->Item(i);
-            if (item->codeLen == 0)
-                continue;
-            anyOtherTypeCode.Add(item->code.data(), item->codeLen, item);
-            otherTypeCodeStarts.set(item->code[0]);
+        if (otherTypeCodes)
+            return *otherTypeCodes;
+        otherTypeCodes = std::make_unique<OtherTypeCodes>();
+        OtherTypeCodes& codes = *otherTypeCodes;
+        NoteCodesHoldingZero(common, codes.someCodeHoldsZero);
+        NoteCodesHoldingZero(dialect, codes.someCodeHoldsZero);
+        for (const CodeMapSection* section : OtherSections()) {
+            for (size_t i = 0; i < section->GetCount(); ++i) {
+                CodeMapItem* item = section->Item(i);
+                if (item->codeLen == 0)
+                    continue;
+                codes.any.Add(item->code.data(), item->codeLen, item);
+                codes.starts.set(item->code[0]);
+            }
+            NoteCodesHoldingZero(section, codes.someCodeHoldsZero);
         }
-        NoteCodesHoldingZero(section);
+        return codes;
     }
 
     // The other BASIC types' keywords by their text: only tokenising looks for them, so they are gathered at
@@ -373,7 +386,7 @@ private:
         return *otherTypeWords;
     }
 
-    void NoteCodesHoldingZero(const CodeMapSection* section)
+    static void NoteCodesHoldingZero(const CodeMapSection* section, bool& someCodeHoldsZero)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
@@ -421,9 +434,7 @@ private:
     std::unique_ptr<CodeTrie> keptCommonCodes;
     bool overridesCommon = false;
     mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
-    CodeTrie anyOtherTypeCode;           // the codes of the other BASIC types' keywords
-    std::bitset<256> otherTypeCodeStarts;
-    bool someCodeHoldsZero = false;     // in the sections of this or any other type
+    mutable std::unique_ptr<OtherTypeCodes> otherTypeCodes;   // made at the first look-up of their codes
     std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
     WordBeginnings ownWords;            // of the common section and the type's own
     std::bitset<256> codeStarts;        // first bytes of the codes
