@@ -335,10 +335,9 @@ private:
         std::bitset<256> starts;          // first bytes of their codes
         bool someCodeHoldsZero = false;   // in the sections of this or any other type
     };
-    const OtherTypeCodes& OtherCodes() const
+    const OtherTypeCodes& OtherCodes() const { return otherTypeCodes ? *otherTypeCodes : GatherOtherCodes(); }
+    const OtherTypeCodes& GatherOtherCodes() const
     {
-        if (otherTypeCodes)
-            return *otherTypeCodes;
         otherTypeCodes = std::make_unique<OtherTypeCodes>();
         OtherTypeCodes& codes = *otherTypeCodes;
         NoteCodesHoldingZero(common, codes.someCodeHoldsZero);
