@@ -99,6 +99,7 @@ inline bool IsBareProgram(const unsigned char* data, size_t size)
 
 // What a keyword's attribute words change in the rest of its line.
 struct KeywordTraits {
+    KeywordTraits() = default;
     explicit KeywordTraits(const CodeMapItem& item)
         : colon(item.FindAttr("colon")),
           data(item.FindAttr("data")),
@@ -107,10 +108,10 @@ struct KeywordTraits {
     {
     }
 
-    bool colon;     // stored with a ':' in front of its code, which the listing does not show
-    bool data;      // the rest of the line is plain characters
-    bool comment;   // the same, for remarks
-    bool verbatim;  // plain characters up to the next ':' outside a string constant
+    bool colon = false;     // stored with a ':' in front of its code, which the listing does not show
+    bool data = false;      // the rest of the line is plain characters
+    bool comment = false;   // the same, for remarks
+    bool verbatim = false;  // plain characters up to the next ':' outside a string constant
 };
 
 // What keywords' upper-case texts begin with: their first byte and their first two bytes, so that most
@@ -177,8 +178,8 @@ public:
           commonCodes(TrieOf(common, CodeMapSection::Key::Code)), dialectCodes(TrieOf(dialect, CodeMapSection::Key::Code))
     {
         LeaveOutOverriddenCommonKeywords();
-        AddTraits(common);
-        AddTraits(dialect);
+        NoteBeginnings(common);
+        NoteBeginnings(dialect);
         IndexOneByteCodes();
     }
 
@@ -238,11 +239,15 @@ public:
         return false;
     }
 
-    // Traits of an item that FindCode or FindWord returned.
+    // Traits of an item that FindCode or FindWord returned: those of the one-byte codes are read when the
+    // sections are made, the others at their first use (a program uses few of them, and detection makes the
+    // sections of every type).
     const KeywordTraits& TraitsOf(const CodeMapItem* item) const
     {
-        const KeywordTraits* oneByte = item->codeLen == 1 ? oneByteTraits[item->code[0]] : nullptr;
-        return oneByte && oneByteItems[item->code[0]] == item ? *oneByte : traits.at(item);
+        if (item->codeLen == 1 && oneByteItems[item->code[0]] == item)
+            return oneByteTraits[item->code[0]];
+        const auto found = traits.find(item);
+        return found != traits.end() ? found->second : traits.emplace(item, KeywordTraits(*item)).first->second;
     }
 
     // True when the type's own section overrides some keyword of the common section: the type belongs to
@@ -394,11 +399,11 @@ private:
         }
     }
 
-    void AddTraits(const CodeMapSection* section)
+    // Notes the first bytes of the section's codes and the beginnings of its keywords.
+    void NoteBeginnings(const CodeMapSection* section)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
-            traits.emplace(item, KeywordTraits(*item));
             if (item->codeLen > 0)
                 codeStarts.set(item->code[0]);
             ownWords.Add(item->upperAscii);
@@ -418,7 +423,7 @@ private:
                 continue;
             oneByteItems[b] = FindCode(window);
             if (oneByteItems[b])
-                oneByteTraits[b] = &traits.at(oneByteItems[b]);
+                oneByteTraits[b] = KeywordTraits(*oneByteItems[b]);
         }
     }
 
@@ -434,12 +439,12 @@ private:
     bool overridesCommon = false;
     mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
     mutable std::unique_ptr<OtherTypeCodes> otherTypeCodes;   // made at the first look-up of their codes
-    std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
+    mutable std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // of the longer codes' items used so far
     WordBeginnings ownWords;            // of the common section and the type's own
     std::bitset<256> codeStarts;        // first bytes of the codes
     std::bitset<256> oneByteOnly;       // bytes that begin no longer code
     std::array<bool, 256> plainCharacters{};
     std::array<bool, 256> plainText{};
     std::array<const CodeMapItem*, 256> oneByteItems{};
-    std::array<const KeywordTraits*, 256> oneByteTraits{};
+    std::array<KeywordTraits, 256> oneByteTraits{};
 };
