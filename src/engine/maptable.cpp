@@ -93,7 +93,7 @@ bool CodeMapItem::CmpStr(const std::string& s) const
     return s == text;
 }
 
-bool CodeMapItem::FindAttr(const std::string& word) const
+bool CodeMapItem::FindAttr(std::string_view word) const
 {
     return attr.find(word) != std::string::npos;
 }

@@ -34,7 +34,7 @@ public:
     // Whether Ascii text can hold the text: every character is below U+0100.
     bool HasAsciiForm() const { return text.empty() || !ascii.empty(); }
     // Plain substring test on the attribute text.
-    bool FindAttr(const std::string& word) const;
+    bool FindAttr(std::string_view word) const;
 
     std::array<unsigned char, MaxCodeLength> code;
     size_t codeLen;

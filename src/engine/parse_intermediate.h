@@ -419,7 +419,7 @@ private:
             plainText[b] = plainCharacters[b] && !MayStartKeyword(window[0]) && !intermediate::IsAsciiLetter(window[0]);
             oneByteOnly[b] = !(common && common->MayStartLongerCode(window[0])) &&
                              !(dialect && dialect->MayStartLongerCode(window[0]));
-            if (!oneByteOnly[b])
+            if (!oneByteOnly[b] || !codeStarts[b])   // a byte that begins no code has no item
                 continue;
             oneByteItems[b] = FindCode(window);
             if (oneByteItems[b])
