@@ -5,12 +5,15 @@ void CodeTrie::Add(const unsigned char* key, size_t length, CodeMapItem* item)
 {
     size_t node = 0;
     for (size_t i = 0; i + 1 < length; ++i) {
-        if (EdgeOf(node, key[i]).next == NoNode) {
-            const int added = static_cast<int>(nodes.size());
+        int next = EdgeOf(node, key[i]).next;
+        if (next == NoNode) {
+            next = static_cast<int>(nodes.size());
             nodes.emplace_back();
-            EdgeOf(node, key[i]).next = added;
+            // The edge is there now; only the node that it leads to was added.
+            Node& at = nodes[node];
+            at.edges[key[i] - at.first].next = next;
         }
-        node = static_cast<size_t>(EdgeOf(node, key[i]).next);
+        node = static_cast<size_t>(next);
     }
     Edge& last = EdgeOf(node, key[length - 1]);
     if (!last.item)

@@ -10,7 +10,7 @@
 namespace {
 
 // The text one byte per character when every character is below U+0100; empty otherwise.
-std::string AsciiFormOf(const std::string& utf8)
+std::string AsciiFormOf(std::string_view utf8)
 {
     std::string ascii;
     ascii.reserve(utf8.size());
@@ -39,9 +39,9 @@ std::string AsciiUpper(std::string s)
 
 // --- CodeMapItem ---
 
-CodeMapItem::CodeMapItem(const unsigned char* bytes, size_t len, const std::string& t, const std::string& a)
-    : code{}, codeLen(std::min<size_t>(len, MaxCodeLength)), text(t), upperText(AsciiUpper(t)), attr(a),
-      ascii(AsciiFormOf(t)), upperAscii(AsciiUpper(ascii)), utf8(t), utf8Len(utf8.size())
+CodeMapItem::CodeMapItem(const unsigned char* bytes, size_t len, std::string_view t, std::string_view a)
+    : code{}, codeLen(std::min<size_t>(len, MaxCodeLength)), text(t), attr(a), ascii(AsciiFormOf(t)),
+      upperAscii(AsciiUpper(ascii))
 {
     if (codeLen > 0)
         std::memcpy(code.data(), bytes, codeLen);
@@ -69,9 +69,9 @@ size_t CodeMapItem::FindBytes(const unsigned char* data) const
 
 size_t CodeMapItem::FindBytes(const unsigned char* data, size_t len) const
 {
-    if (utf8Len == 0 || utf8Len > len || std::memcmp(utf8.data(), data, utf8Len) != 0)
+    if (text.empty() || text.size() > len || std::memcmp(text.data(), data, text.size()) != 0)
         return 0;
-    return utf8Len;
+    return text.size();
 }
 
 size_t CodeMapItem::FindStr(const std::string& s, bool ignoreCase) const
@@ -93,7 +93,7 @@ bool CodeMapItem::CmpStr(const std::string& s) const
     return s == text;
 }
 
-bool CodeMapItem::FindAttr(const std::string& word) const
+bool CodeMapItem::FindAttr(std::string_view word) const
 {
     return attr.find(word) != std::string::npos;
 }
@@ -128,8 +128,7 @@ void CodeMapSection::AddItem(const CodeMapItem* item)
     index.reset();
 }
 
-void CodeMapSection::AddItem(const unsigned char* code, size_t len, const std::string& text,
-                             const std::string& attr)
+void CodeMapSection::AddItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr)
 {
     AddItem(new CodeMapItem(code, len, text, attr));
 }
@@ -163,7 +162,7 @@ std::string KeyOf(const CodeMapItem& item, CodeMapSection::Key key)
     case Key::Code:
         return std::string(reinterpret_cast<const char*>(item.code.data()), item.codeLen);
     case Key::Utf8:
-        return item.utf8;
+        return item.text;
     case Key::Ascii:
         return item.ascii;
     case Key::UpperAscii:
@@ -255,7 +254,7 @@ void CodeMapTable::AddSection(const std::string& name)
     byName.emplace(name, current);
 }
 
-void CodeMapTable::AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr)
+void CodeMapTable::AddItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr)
 {
     if (current)
         current->AddItem(code, len, text, attr);

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,7 @@ class CodeMapItem {
 public:
     enum { MaxCodeLength = 4 };
 
-    CodeMapItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
+    CodeMapItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr);
 
     // Code length when the first code-length bytes of `data` equal the code; 0 otherwise.
     size_t CmpCode(const unsigned char* data) const;
@@ -33,17 +34,14 @@ public:
     // Whether Ascii text can hold the text: every character is below U+0100.
     bool HasAsciiForm() const { return text.empty() || !ascii.empty(); }
     // Plain substring test on the attribute text.
-    bool FindAttr(const std::string& word) const;
+    bool FindAttr(std::string_view word) const;
 
     std::array<unsigned char, MaxCodeLength> code;
     size_t codeLen;
     std::string text;        // UTF-8
-    std::string upperText;   // UTF-8, ASCII letters in upper case
     std::string attr;
     std::string ascii;       // the text one byte per character (ISO-8859-1); empty when it has no such form
     std::string upperAscii;  // the same with ASCII letters in upper case
-    std::string utf8;        // the text as UTF-8 (the same bytes as `text`)
-    size_t utf8Len;
 };
 
 class CodeMapSection {
@@ -53,7 +51,7 @@ public:
 
     bool CmpSection(const std::string& name) const;
     void AddItem(const CodeMapItem* item);   // takes ownership
-    void AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
+    void AddItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr);
 
     // Best item by CmpCode; `data` must hold at least four readable bytes.
     CodeMapItem* FindByCode(const unsigned char* data, const std::string& attr, bool flag) const;
@@ -99,7 +97,7 @@ public:
     CodeMapTable();
 
     void AddSection(const std::string& name);
-    void AddItem(const unsigned char* code, size_t len, const std::string& text, const std::string& attr);
+    void AddItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr);
     // Makes the named section current; when there is none, returns false and keeps the current one.
     bool FindSection(const std::string& name);
     // Makes the named section current, or no section at all when there is none of that name.

@@ -121,7 +121,7 @@ int Utf8LineToAscii(const CharacterCodes& codes, unsigned long index, std::strin
         if (b >= 0x80 && codes.inUse) {
             if (const CodeMapItem* item = codes.ItemOfText(bytes + offset, size - offset)) {
                 converted.append(reinterpret_cast<const char*>(item->code.data()), item->codeLen);
-                offset += item->utf8Len;
+                offset += item->text.size();
                 continue;
             }
             // A character of the UTF-8 form without a code is reported once and kept byte for byte; a byte

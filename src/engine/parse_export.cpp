@@ -181,13 +181,14 @@ bool Parse::ExportData()
 
 void Parse::ReportBytesAfterEnd(ParseResult& result) const
 {
-    const ProgramLayout layout = ReadProgramLayout(openedData.bytes, static_cast<size_t>(openedData.dataOffset));
+    const ProgramLayout layout =
+        ReadProgramLayout(openedData.bytes, static_cast<size_t>(openedData.dataOffset), ProgramLines::Counted);
     const size_t size = layout.TailSize(openedData.bytes.size());
     if (size == 0)
         return;
     // Zeros padding the file to its disk's sectors are not lost.
     if (openedData.bytes.find_first_not_of('\0', layout.TailOffset()) != std::string::npos)
-        result.Add(static_cast<long>(layout.lines.size() + 1), 0, 0, _("Binary->Ascii"), prErrBytesAfterEnd,
+        result.Add(static_cast<long>(layout.lineCount + 1), 0, 0, _("Binary->Ascii"), prErrBytesAfterEnd,
                    FillIn(_("(%s bytes at offset %s)"), {std::to_string(size), std::to_string(layout.TailOffset())}));
 }
 

@@ -99,6 +99,7 @@ inline bool IsBareProgram(const unsigned char* data, size_t size)
 
 // What a keyword's attribute words change in the rest of its line.
 struct KeywordTraits {
+    KeywordTraits() = default;
     explicit KeywordTraits(const CodeMapItem& item)
         : colon(item.FindAttr("colon")),
           data(item.FindAttr("data")),
@@ -107,10 +108,10 @@ struct KeywordTraits {
     {
     }
 
-    bool colon;     // stored with a ':' in front of its code, which the listing does not show
-    bool data;      // the rest of the line is plain characters
-    bool comment;   // the same, for remarks
-    bool verbatim;  // plain characters up to the next ':' outside a string constant
+    bool colon = false;     // stored with a ':' in front of its code, which the listing does not show
+    bool data = false;      // the rest of the line is plain characters
+    bool comment = false;   // the same, for remarks
+    bool verbatim = false;  // plain characters up to the next ':' outside a string constant
 };
 
 // What keywords' upper-case texts begin with: their first byte and their first two bytes, so that most
@@ -177,13 +178,9 @@ public:
           commonCodes(TrieOf(common, CodeMapSection::Key::Code)), dialectCodes(TrieOf(dialect, CodeMapSection::Key::Code))
     {
         LeaveOutOverriddenCommonKeywords();
-        AddTraits(common);
-        AddTraits(dialect);
-        NoteCodesHoldingZero(common);
-        NoteCodesHoldingZero(dialect);
+        NoteBeginnings(common);
+        NoteBeginnings(dialect);
         IndexOneByteCodes();
-        for (const CodeMapSection* section : OtherSections())
-            AddOtherTypeCodes(section);
     }
 
     // The keyword whose code begins `window` (four readable bytes), or null: the common section's longest
@@ -242,11 +239,15 @@ public:
         return false;
     }
 
-    // Traits of an item that FindCode or FindWord returned.
+    // Traits of an item that FindCode or FindWord returned: those of the one-byte codes are read when the
+    // sections are made, the others at their first use (a program uses few of them, and detection makes the
+    // sections of every type).
     const KeywordTraits& TraitsOf(const CodeMapItem* item) const
     {
-        const KeywordTraits* oneByte = item->codeLen == 1 ? oneByteTraits[item->code[0]] : nullptr;
-        return oneByte && oneByteItems[item->code[0]] == item ? *oneByte : traits.at(item);
+        if (item->codeLen == 1 && oneByteItems[item->code[0]] == item)
+            return oneByteTraits[item->code[0]];
+        const auto found = traits.find(item);
+        return found != traits.end() ? found->second : traits.emplace(item, KeywordTraits(*item)).first->second;
     }
 
     // True when the type's own section overrides some keyword of the common section: the type belongs to
@@ -258,12 +259,12 @@ public:
     // True when a code of another BASIC type begins the `length` bytes at `data`.
     bool OtherTypeCodeAt(const unsigned char* data, size_t length) const
     {
-        return otherTypeCodeStarts[data[0]] &&
-               anyOtherTypeCode.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
+        const OtherTypeCodes& codes = OtherCodes();
+        return codes.starts[data[0]] && codes.any.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
     }
     // True when no code of any BASIC type holds a 00 byte after its first, so that a line of intermediate code
     // always ends at its terminator: a look-up never carries past it.
-    bool LinesEndAtTheirTerminator() const { return !someCodeHoldsZero; }
+    bool LinesEndAtTheirTerminator() const { return !OtherCodes().someCodeHoldsZero; }
     // A character that the encoder stores as it stands without a look-up: printable, no quote, no letter,
     // no keyword begins with it.
     bool IsPlainText(unsigned char c) const { return plainText[c]; }
@@ -331,16 +332,32 @@ private:
         return others;
     }
 
-    void AddOtherTypeCodes(const CodeMapSection* section)
+    // The other BASIC types' keywords by their code: only the look-ups without a BASIC type use them (to
+    // find the program lines that decode alike under every type), so they are gathered at their first use
+    // rather than for every type that a program's detection tries.
+    struct OtherTypeCodes {
+        CodeTrie any;
+        std::bitset<256> starts;          // first bytes of their codes
+        bool someCodeHoldsZero = false;   // in the sections of this or any other type
+    };
+    const OtherTypeCodes& OtherCodes() const { return otherTypeCodes ? *otherTypeCodes : GatherOtherCodes(); }
+    const OtherTypeCodes& GatherOtherCodes() const
     {
-        for (size_t i = 0; i < section->GetCount(); ++i) {
-            CodeMapItem* item = section->Item(i);
-            if (item->codeLen == 0)
-                continue;
-            anyOtherTypeCode.Add(item->code.data(), item->codeLen, item);
-            otherTypeCodeStarts.set(item->code[0]);
+        otherTypeCodes = std::make_unique<OtherTypeCodes>();
+        OtherTypeCodes& codes = *otherTypeCodes;
+        NoteCodesHoldingZero(common, codes.someCodeHoldsZero);
+        NoteCodesHoldingZero(dialect, codes.someCodeHoldsZero);
+        for (const CodeMapSection* section : OtherSections()) {
+            for (size_t i = 0; i < section->GetCount(); ++i) {
+                CodeMapItem* item = section->Item(i);
+                if (item->codeLen == 0)
+                    continue;
+                codes.any.Add(item->code.data(), item->codeLen, item);
+                codes.starts.set(item->code[0]);
+            }
+            NoteCodesHoldingZero(section, codes.someCodeHoldsZero);
         }
-        NoteCodesHoldingZero(section);
+        return codes;
     }
 
     // The other BASIC types' keywords by their text: only tokenising looks for them, so they are gathered at
@@ -373,7 +390,7 @@ private:
         return *otherTypeWords;
     }
 
-    void NoteCodesHoldingZero(const CodeMapSection* section)
+    static void NoteCodesHoldingZero(const CodeMapSection* section, bool& someCodeHoldsZero)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
@@ -382,11 +399,11 @@ private:
         }
     }
 
-    void AddTraits(const CodeMapSection* section)
+    // Notes the first bytes of the section's codes and the beginnings of its keywords.
+    void NoteBeginnings(const CodeMapSection* section)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
             const CodeMapItem* item = section->Item(i);
-            traits.emplace(item, KeywordTraits(*item));
             if (item->codeLen > 0)
                 codeStarts.set(item->code[0]);
             ownWords.Add(item->upperAscii);
@@ -402,11 +419,11 @@ private:
             plainText[b] = plainCharacters[b] && !MayStartKeyword(window[0]) && !intermediate::IsAsciiLetter(window[0]);
             oneByteOnly[b] = !(common && common->MayStartLongerCode(window[0])) &&
                              !(dialect && dialect->MayStartLongerCode(window[0]));
-            if (!oneByteOnly[b])
+            if (!oneByteOnly[b] || !codeStarts[b])   // a byte that begins no code has no item
                 continue;
             oneByteItems[b] = FindCode(window);
             if (oneByteItems[b])
-                oneByteTraits[b] = &traits.at(oneByteItems[b]);
+                oneByteTraits[b] = KeywordTraits(*oneByteItems[b]);
         }
     }
 
@@ -421,15 +438,13 @@ private:
     std::unique_ptr<CodeTrie> keptCommonCodes;
     bool overridesCommon = false;
     mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
-    CodeTrie anyOtherTypeCode;           // the codes of the other BASIC types' keywords
-    std::bitset<256> otherTypeCodeStarts;
-    bool someCodeHoldsZero = false;     // in the sections of this or any other type
-    std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // read once per run, not per keyword
+    mutable std::unique_ptr<OtherTypeCodes> otherTypeCodes;   // made at the first look-up of their codes
+    mutable std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // of the longer codes' items used so far
     WordBeginnings ownWords;            // of the common section and the type's own
     std::bitset<256> codeStarts;        // first bytes of the codes
     std::bitset<256> oneByteOnly;       // bytes that begin no longer code
     std::array<bool, 256> plainCharacters{};
     std::array<bool, 256> plainText{};
     std::array<const CodeMapItem*, 256> oneByteItems{};
-    std::array<const KeywordTraits*, 256> oneByteTraits{};
+    std::array<KeywordTraits, 256> oneByteTraits{};
 };

@@ -98,7 +98,7 @@ void Parse::ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result)
     if (!length)
         return;
     const size_t dataStart = static_cast<size_t>(info.dataOffset);
-    const ProgramLayout layout = ReadProgramLayout(info.bytes, dataStart);
+    const ProgramLayout layout = ReadProgramLayout(info.bytes, dataStart, ProgramLines::Counted);
     const size_t declaredEnd = std::min(dataStart + *length, info.bytes.size());
     const size_t listedEnd = layout.TailOffset();
     if (!layout.endMarker || listedEnd >= declaredEnd)
@@ -107,7 +107,7 @@ void Parse::ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result)
     const size_t unlisted = info.bytes.find_first_not_of('\0', listedEnd);
     if (unlisted == std::string::npos || unlisted >= declaredEnd)
         return;
-    result.Add(static_cast<long>(layout.lines.size() + 1), 0, 0, _("Binary->Ascii"), prErrProgramEndsEarly,
+    result.Add(static_cast<long>(layout.lineCount + 1), 0, 0, _("Binary->Ascii"), prErrProgramEndsEarly,
                FillIn(_("(%s bytes at offset %s)"),
                       {std::to_string(declaredEnd - listedEnd), std::to_string(listedEnd)}));
 }

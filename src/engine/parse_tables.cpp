@@ -37,14 +37,15 @@ int Parse::LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool 
         ShowTableError(location, readError, path);
         return 1;
     }
-    const TableFile file = ReadTableFile(std::vector<unsigned char>(bytes.begin(), bytes.end()),
-                                         TableSyntax{allowEmptyName, quotedText});
-    for (const TableLine& line : file.lines) {
-        if (line.kind == TableLineKind::SectionHeader)
-            table.AddSection(line.sectionName);
-        else if (line.kind == TableLineKind::Entry)
-            table.AddItem(line.entry.code.data(), line.entry.codeLength, line.entry.text, line.entry.attributes);
-    }
+    TableDecoding decoding;
+    ForEachTableLine(bytes, TableSyntax{allowEmptyName, quotedText}, decoding,
+                     [&table](unsigned long, const TableLineView& line) {
+                         if (line.kind == TableLineKind::SectionHeader)
+                             table.AddSection(std::string(line.sectionName));
+                         else if (line.kind == TableLineKind::Entry)
+                             table.AddItem(line.entry.code.data(), line.entry.codeLength, line.entry.text,
+                                           line.entry.attributes);
+                     });
     return 0;
 }
 

@@ -321,7 +321,7 @@ size_t ProgramLayout::TailSize(size_t fileSize) const
 
 // As the decoder reads the lines: a link field (zeros past the end) of 0 ends the program; a line whose number
 // the file cuts off is no line; a line runs up to its terminator or the end of the file.
-ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart)
+ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart, ProgramLines lines)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
@@ -340,7 +340,9 @@ ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart)
         line.textStart = textStart;
         line.number = data[pos + 2] << 8 | data[pos + 3];
         line.end = static_cast<size_t>(std::find(data + textStart, data + size, intermediate::LineEnd) - data);
-        layout.lines.push_back(line);
+        ++layout.lineCount;
+        if (lines == ProgramLines::Kept)
+            layout.lines.push_back(line);
         pos = line.end + 1;
     }
     return layout;

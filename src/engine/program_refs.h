@@ -23,7 +23,8 @@ struct ProgramLine {
 
 // The lines of a tokenised program and what follows them.
 struct ProgramLayout {
-    std::vector<ProgramLine> lines;
+    std::vector<ProgramLine> lines;   // empty when only counted
+    size_t lineCount = 0;
     // Where the end-of-program marker lies; absent when the file ends without one.
     std::optional<size_t> endMarker;
     // The bytes after the marker: machine code, data or padding that the listing does not show.
@@ -31,8 +32,11 @@ struct ProgramLayout {
     size_t TailSize(size_t fileSize) const;
 };
 
+// Whether ReadProgramLayout keeps each line or only counts them (for what follows the program).
+enum class ProgramLines { Kept, Counted };
+
 // Reads the line layout of the intermediate code in `bytes` whose first line begins at `dataStart`.
-ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart);
+ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart, ProgramLines lines = ProgramLines::Kept);
 
 // What a keyword's attribute words say about line numbers and names (the words are documented in the
 // header of basic_code.dat).

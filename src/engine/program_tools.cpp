@@ -63,7 +63,8 @@ ProgramTail OpenedProgramTail(Session& session)
     const PsFileInfo& info = *session.Parser().GetOpenedDataInfoPtr();
     if (!session.IsOpen() || info.type.GetFlag(psFlagText))
         return tail;
-    const ProgramLayout layout = ReadProgramLayout(info.bytes, static_cast<size_t>(info.dataOffset));
+    const ProgramLayout layout =
+        ReadProgramLayout(info.bytes, static_cast<size_t>(info.dataOffset), ProgramLines::Counted);
     tail.offset = layout.TailOffset();
     tail.bytes = info.bytes.substr(std::min(tail.offset, info.bytes.size()), layout.TailSize(info.bytes.size()));
     return tail;

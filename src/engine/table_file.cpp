@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -15,7 +16,7 @@ bool IsAsciiSpace(char c)
 }
 
 // Removes ASCII white space (blank, TAB, LF, VT, FF, CR) from both ends; other characters stay.
-std::string TrimAsciiSpace(std::string_view s)
+std::string_view TrimAsciiSpace(std::string_view s)
 {
     size_t begin = 0;
     size_t end = s.size();
@@ -23,7 +24,7 @@ std::string TrimAsciiSpace(std::string_view s)
         ++begin;
     while (end > begin && IsAsciiSpace(s[end - 1]))
         --end;
-    return std::string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
 }
 
 std::optional<std::string> DecodeUtf8(const unsigned char* begin, const unsigned char* end)
@@ -103,10 +104,11 @@ const ByteOrderMark byteOrderMarks[] = {
     {{0xFE, 0xFF}, TableEncoding::Utf16BigEndian},
 };
 
-const ByteOrderMark* FindByteOrderMark(const std::vector<unsigned char>& bytes)
+const ByteOrderMark* FindByteOrderMark(std::string_view bytes)
 {
     for (const ByteOrderMark& mark : byteOrderMarks)
-        if (bytes.size() >= mark.bytes.size() && std::equal(mark.bytes.begin(), mark.bytes.end(), bytes.begin()))
+        if (bytes.size() >= mark.bytes.size() &&
+            std::equal(mark.bytes.begin(), mark.bytes.end(), reinterpret_cast<const unsigned char*>(bytes.data())))
             return &mark;
     return nullptr;
 }
@@ -129,30 +131,26 @@ unsigned long FirstInvalidUtf8Line(const unsigned char* begin, const unsigned ch
     return LineOfOffset(begin, FirstInvalidUtf8(begin, end));
 }
 
-// Splits text at LF, CR LF and CR; an unterminated last line counts, an empty one does not.
-std::vector<std::string> SplitLines(const std::string& text)
+// Calls `visit` with each line of `text`, split at LF, CR LF and CR; an unterminated last line counts, an
+// empty one does not.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit)
 {
-    std::vector<std::string> lines;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            current += c;
-        }
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = begin;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        visit(text.substr(begin, end - begin));
+        if (end == text.size())
+            return;
+        begin = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    if (!current.empty())
-        lines.push_back(current);
-    return lines;
 }
 
 // A section header is the whole line in brackets; the name is everything between the first "[" and the
 // final "]". The BASIC table allows the empty name "[]" (its common section), the character table does not.
-bool ReadSectionHeader(const std::string& line, bool allowEmptyName, std::string& name)
+bool ReadSectionHeader(std::string_view line, bool allowEmptyName, std::string_view& name)
 {
     const size_t minLength = allowEmptyName ? 2 : 3;
     if (line.size() < minLength || line.front() != '[' || line.back() != ']')
@@ -162,20 +160,20 @@ bool ReadSectionHeader(const std::string& line, bool allowEmptyName, std::string
 }
 
 // The text between the first and the last single quote; everything after a lone quote; empty without one.
-std::string QuotedText(std::string_view field)
+std::string_view QuotedText(std::string_view field)
 {
     const size_t first = field.find('\'');
     if (first == std::string_view::npos)
-        return std::string();
+        return std::string_view();
     const size_t last = field.rfind('\'');
     if (last == first)
-        return std::string(field.substr(first + 1));
-    return std::string(field.substr(first + 1, last - first - 1));
+        return field.substr(first + 1);
+    return field.substr(first + 1, last - first - 1);
 }
 
-TableEntry ReadEntry(std::string_view line, size_t firstComma, bool quotedText)
+TableEntryView ReadEntry(std::string_view line, size_t firstComma, bool quotedText)
 {
-    TableEntry entry;
+    TableEntryView entry;
     const size_t secondComma = line.find(',', firstComma + 1);
     const std::string_view textField =
         line.substr(firstComma + 1, secondComma == std::string_view::npos ? std::string_view::npos
@@ -183,17 +181,15 @@ TableEntry ReadEntry(std::string_view line, size_t firstComma, bool quotedText)
     entry.codeField = TrimAsciiSpace(line.substr(0, firstComma));
     entry.hexByteCount = HexStrToBytes(entry.codeField, entry.code.data(), entry.code.size());
     entry.codeLength = std::min<size_t>(static_cast<size_t>(entry.hexByteCount), entry.code.size());
-    entry.validCode = entry.hexByteCount > 0;
     entry.text = quotedText ? QuotedText(textField) : TrimAsciiSpace(textField);
     if (secondComma != std::string_view::npos)
         entry.attributes = TrimAsciiSpace(line.substr(secondComma + 1));
     return entry;
 }
 
-TableLine ClassifyLine(unsigned long number, const std::string& rawLine, const TableSyntax& syntax)
+TableLineView ClassifyLine(std::string_view rawLine, const TableSyntax& syntax)
 {
-    TableLine line;
-    line.number = number;
+    TableLineView line;
     line.text = TrimAsciiSpace(rawLine);
     const size_t firstComma = line.text.find(',');
     if (line.text.empty())
@@ -202,7 +198,7 @@ TableLine ClassifyLine(unsigned long number, const std::string& rawLine, const T
         line.kind = TableLineKind::Comment;
     else if (ReadSectionHeader(line.text, syntax.allowEmptySectionName, line.sectionName))
         line.kind = TableLineKind::SectionHeader;
-    else if (firstComma == std::string::npos)
+    else if (firstComma == std::string_view::npos)
         line.kind = TableLineKind::NoComma;
     else {
         line.kind = TableLineKind::Entry;
@@ -211,14 +207,64 @@ TableLine ClassifyLine(unsigned long number, const std::string& rawLine, const T
     return line;
 }
 
+// The line with copies of its fields, which outlive the text they were read from.
+TableLine OwnedLine(unsigned long number, const TableLineView& view)
+{
+    TableLine line;
+    line.number = number;
+    line.kind = view.kind;
+    line.text = view.text;
+    line.sectionName = view.sectionName;
+    line.entry.codeField = view.entry.codeField;
+    line.entry.code = view.entry.code;
+    line.entry.codeLength = view.entry.codeLength;
+    line.entry.hexByteCount = view.entry.hexByteCount;
+    line.entry.validCode = view.entry.hexByteCount > 0;
+    line.entry.text = view.entry.text;
+    line.entry.attributes = view.entry.attributes;
+    return line;
+}
+
+// The value of a code field of 1 to 8 hexadecimal digits and nothing else, which strtoul reads alike; false
+// for any other text.
+bool ReadPlainHex(std::string_view text, unsigned long& value)
+{
+    if (text.empty() || text.size() > 8)
+        return false;
+    value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        value = value << 4 | static_cast<unsigned long>(digit);
+    }
+    return true;
+}
+
+// Reads a hexadecimal code as strtoul does in base 16; false when the text is empty or not all of it is read.
+bool ReadHex(std::string_view text, unsigned long& value)
+{
+    if (ReadPlainHex(text, value))
+        return true;
+    const std::string terminated(text);
+    const char* start = terminated.c_str();
+    char* end = nullptr;
+    value = std::strtoul(start, &end, 16);
+    return !terminated.empty() && end != start && end == start + terminated.size();
+}
+
 }  // namespace
 
-std::string DecodeTableFile(const std::vector<unsigned char>& bytes, TableDecoding& decoding)
+std::string DecodeTableFile(std::string_view fileBytes, TableDecoding& decoding)
 {
     decoding = TableDecoding();
-    const ByteOrderMark* mark = FindByteOrderMark(bytes);
-    const unsigned char* const end = bytes.data() + bytes.size();
-    const unsigned char* const begin = bytes.data() + (mark ? mark->bytes.size() : 0);
+    const ByteOrderMark* mark = FindByteOrderMark(fileBytes);
+    const unsigned char* const data = reinterpret_cast<const unsigned char*>(fileBytes.data());
+    const unsigned char* const end = data + fileBytes.size();
+    const unsigned char* const begin = data + (mark ? mark->bytes.size() : 0);
     decoding.usedEncoding = mark ? mark->encoding : TableEncoding::Utf8;
     if (mark)
         decoding.byteOrderMark = mark->encoding;
@@ -230,23 +276,33 @@ std::string DecodeTableFile(const std::vector<unsigned char>& bytes, TableDecodi
     return DecodeIso8859_1(begin, end);
 }
 
+std::string DecodeTableFile(const std::vector<unsigned char>& bytes, TableDecoding& decoding)
+{
+    return DecodeTableFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), decoding);
+}
+
+void ForEachTableLine(std::string_view bytes, const TableSyntax& syntax, TableDecoding& decoding,
+                      const std::function<void(unsigned long, const TableLineView&)>& visit)
+{
+    const std::string text = DecodeTableFile(bytes, decoding);
+    unsigned long number = 0;
+    ForEachLine(text, [&](std::string_view line) { visit(++number, ClassifyLine(line, syntax)); });
+}
+
 TableFile ReadTableFile(const std::vector<unsigned char>& bytes, const TableSyntax& syntax)
 {
     TableFile file;
-    const std::vector<std::string> rawLines = SplitLines(DecodeTableFile(bytes, file.decoding));
-    file.lines.reserve(rawLines.size());
-    for (size_t i = 0; i < rawLines.size(); ++i)
-        file.lines.push_back(ClassifyLine(static_cast<unsigned long>(i + 1), rawLines[i], syntax));
+    ForEachTableLine(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), syntax,
+                     file.decoding, [&file](unsigned long number, const TableLineView& line) {
+                         file.lines.push_back(OwnedLine(number, line));
+                     });
     return file;
 }
 
 int HexStrToBytes(std::string_view text, unsigned char* buf, unsigned long len)
 {
-    const std::string terminated(text);
-    const char* start = terminated.c_str();
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(start, &end, 16);
-    if (terminated.empty() || end == start || end != start + terminated.size())
+    unsigned long value = 0;
+    if (!ReadHex(text, value))
         return 0;
     const int codeBytes = value <= 0xFFUL ? 1 : value <= 0xFFFFUL ? 2 : value <= 0xFFFFFFUL ? 3 : 4;
     std::fill(buf, buf + len, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,24 @@ struct TableLine {
     TableEntry entry;           // of an entry
 };
 
+// An entry line's fields as views into the line, for a loader that keeps none of the file's text.
+struct TableEntryView {
+    std::string_view codeField;
+    std::array<unsigned char, TableCodeMaxLength> code{};
+    size_t codeLength = 0;
+    int hexByteCount = 0;
+    std::string_view text;
+    std::string_view attributes;
+};
+
+// A line as views into the decoded text: what TableLine holds, without copies.
+struct TableLineView {
+    TableLineKind kind = TableLineKind::Blank;
+    std::string_view text;
+    std::string_view sectionName;
+    TableEntryView entry;
+};
+
 struct TableFile {
     TableDecoding decoding;
     std::vector<TableLine> lines;   // every line of the file, blank ones included
@@ -62,7 +81,13 @@ struct TableFile {
 // Decodes a whole table file into UTF-8 text. A byte order mark selects UTF-8, UTF-32 or UTF-16 in either
 // byte order; a marked text that does not decode is read as ISO-8859-1 after the mark. Without a mark the
 // file is UTF-8 when it all is well-formed UTF-8, else ISO-8859-1.
+std::string DecodeTableFile(std::string_view bytes, TableDecoding& decoding);
 std::string DecodeTableFile(const std::vector<unsigned char>& bytes, TableDecoding& decoding);
+
+// Decodes and splits a table file and calls `visit` with each of its lines, numbered from 1, classified; the
+// views last until `visit` returns.
+void ForEachTableLine(std::string_view bytes, const TableSyntax& syntax, TableDecoding& decoding,
+                      const std::function<void(unsigned long number, const TableLineView& line)>& visit);
 
 // Decodes and splits a table file and classifies each of its lines.
 TableFile ReadTableFile(const std::vector<unsigned char>& bytes, const TableSyntax& syntax);

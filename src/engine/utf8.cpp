@@ -1,6 +1,9 @@
 // UTF-8 helpers of the engine: the strict validator and the encoder and decoder of one code point.
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The well-formed UTF-8 sequences that begin with a byte from 0x80 up, by their lead byte: how many
@@ -18,6 +21,21 @@ const Utf8Lead utf8Leads[] = {
     {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
+
+// The first byte from `p` on that is 0x80 or above, or `end`; eight bytes are tested at a time, as text is
+// mostly ASCII.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
+{
+    const std::uint64_t highBits = 0x8080808080808080ULL;
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, sizeof word);
+        if (word & highBits)
+            break;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -39,8 +57,8 @@ size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 size_t FirstInvalidUtf8(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char* const begin = p;
-    while (p < end) {
-        const size_t length = *p < 0x80 ? 1 : Utf8SequenceLength(p, end);
+    while ((p = SkipAscii(p, end)) < end) {
+        const size_t length = Utf8SequenceLength(p, end);
         if (length == 0)
             break;
         p += length;

@@ -162,7 +162,7 @@ TEST(CodeMapItem, MatchFunctions)
     EXPECT_EQ(0u, item.CmpCode(Code({0xFF, 0x8B})));
     EXPECT_EQ(1u, item.FindCode(Code({0xFF, 0x8B})));
     EXPECT_EQ(0u, item.FindCode(Code({0xFE})));
-    EXPECT_EQ("SPC(", item.upperText);
+    EXPECT_EQ("SPC(", item.upperAscii);
     EXPECT_EQ(4u, item.FindStr("SPC(1)", true));
     EXPECT_EQ(0u, item.FindStr("SPC(1)", false));
     EXPECT_TRUE(item.CmpStr("Spc("));

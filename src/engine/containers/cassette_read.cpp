@@ -402,18 +402,32 @@ std::unique_ptr<Cassette> OpenCassette(const std::vector<unsigned char>& bytes)
 namespace {
 
 // Whether `length` bytes in a row within [begin, end) are all 0x55 or all 0xAA: a leader's alternating bits
-// read at some bit offset hold such a run of whole bytes.
+// read at some bit offset hold such a run of whole bytes. Such a run holds a byte at every `length`th
+// position, so only those are looked at until one is 0x55 or 0xAA; then the bytes alike around it are
+// counted, and the next run can only end `length` bytes past them. A file of text is passed over in steps.
 bool HoldsLeaderRun(const unsigned char* begin, const unsigned char* end, std::size_t length)
 {
     const unsigned char shifted = static_cast<unsigned char>(LeaderByte << 1);
-    std::size_t run = 0;
-    for (const unsigned char* p = begin; p != end && run < length; ++p) {
-        if (*p != LeaderByte && *p != shifted)
-            run = 0;
-        else
-            run = run > 0 && p[-1] == *p ? run + 1 : 1;
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    if (length == 0)
+        return true;
+    for (std::size_t probe = length - 1; probe < size;) {
+        const unsigned char b = begin[probe];
+        if (b != LeaderByte && b != shifted) {
+            probe += length;
+            continue;
+        }
+        std::size_t first = probe;
+        while (first > 0 && begin[first - 1] == b)
+            --first;
+        std::size_t last = probe;
+        while (last - first + 1 < length && last + 1 < size && begin[last + 1] == b)
+            ++last;
+        if (last - first + 1 >= length)
+            return true;
+        probe = last + length;
     }
-    return run >= length;
+    return false;
 }
 
 }  // namespace

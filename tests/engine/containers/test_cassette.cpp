@@ -369,7 +369,8 @@ TEST(CassetteRecognise, OnlyTapesAreTakenForTapes)
 }
 
 // The least leader that makes a tape is 16 bytes of 0x55 before the block's 55 3C, at whatever bit offset
-// the bytes lie; one byte less is a chance pattern. The tape is its name block alone.
+// and after however many bytes of silence the bytes lie (the search for a leader reads only every 15th byte
+// until it finds one); one byte less is a chance pattern. The tape is its name block alone.
 TEST(CassetteRecognise, LeastLeaderAtEveryBitOffset)
 {
     const Bytes tape = TapeOf({{"ONE", Tokenised(2)}});
@@ -380,10 +381,14 @@ TEST(CassetteRecognise, LeastLeaderAtEveryBitOffset)
     const auto blockEnd = block + 5 + block[3];
     ASSERT_LE(blockEnd, tape.end());
     for (const size_t leader : {size_t{16}, size_t{15}}) {
-        Bytes bytes(leader, 0x55);
-        bytes.insert(bytes.end(), block, blockEnd);
-        for (int shift = 0; shift < 8; ++shift)
-            EXPECT_EQ(RecogniseCassette(Shifted(bytes, shift)) != nullptr, leader == 16)
-                << leader << " leader bytes, shifted by " << shift << " bits";
+        for (const int silence : {0, 1, 2, 13, 14, 15, 16, 17, 31}) {
+            Bytes bytes(static_cast<size_t>(silence), 0x00);
+            bytes.insert(bytes.end(), leader, 0x55);
+            bytes.insert(bytes.end(), block, blockEnd);
+            for (int shift = 0; shift < 8; ++shift)
+                EXPECT_EQ(RecogniseCassette(Shifted(bytes, shift)) != nullptr, leader == 16)
+                    << leader << " leader bytes after " << silence << " of silence, shifted by " << shift
+                    << " bits";
+        }
     }
 }
