@@ -307,7 +307,7 @@ public:
     // Shows where an export went in the bar above the listing, with its two buttons.
     void ShowExportPlace(const wxString& message);
     void HideExportPlace();
-    // The number of the first line of the listing that shows in the text area.
+    // The number of the first line of the listing that shows at least by half in the text area.
     long TopLine() const;
 
     void OnSelectBasicType(wxCommandEvent& event);
@@ -348,7 +348,7 @@ private:
     void ShowLineAtTop(long line, int tries = 10);
     // Scrolls `text` so that `line` shows at its top, as soon as the text area has laid out its lines.
     static void ScrollToTop(wxTextCtrl* text, long line);
-    // The number of the line at the top of `text`; 0 before it has laid its lines out.
+    // The number of the first line of `text` shown at least by half; 0 before it has laid its lines out.
     static long TopLineOf(const wxTextCtrl* text);
 
     TokenarFrame* frame;

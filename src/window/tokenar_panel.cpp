@@ -299,9 +299,10 @@ void TokenarPanel::ScrollToTop(wxTextCtrl* text, long line)
 
 long TokenarPanel::TopLineOf(const wxTextCtrl* text)
 {
+    // The first line shown at least by half: a line scrolled nearly out of view at the top edge is not it.
     long column = 0;
     long line = 0;
-    if (text->HitTest(wxPoint(1, 1), &column, &line) == wxTE_HT_UNKNOWN)
+    if (text->HitTest(wxPoint(1, std::max(1, text->GetCharHeight() / 2)), &column, &line) == wxTE_HT_UNKNOWN)
         return 0;
     return line;
 }

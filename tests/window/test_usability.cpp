@@ -58,22 +58,21 @@ TEST_F(WindowTest, LongLinesAreNotWrappedAndTheFontChangeKeepsTheTopLine)
     EXPECT_EQ(1, line);
     EXPECT_LE(column, 1);
 
-    // Line 150 shown at the bottom edge: the top line lies well below the start.
+    // Line 150 shown at the bottom edge: the top line lies well below the start. The scroll leaves the line
+    // above it partly in view, which is not the top line.
     text->ShowPosition(text->XYToPosition(0, 150));
-    long topBefore = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        text->HitTest(wxPoint(5, 2), &column, &topBefore);
-        return topBefore > 100;
-    })) << topBefore;
+    ASSERT_TRUE(WaitFor([&] { return Panel()->TopLine() > 100; })) << Panel()->TopLine();
+    const long topBefore = Panel()->TopLine();
     wxTEST_DIALOG(ClickButton(TokenarPanel::ID_FONT_BUTTON),
                   (Answer<FontMiniBox>([](FontMiniBox* box) {
                       wxDynamicCast(box->FindWindow(2), wxComboBox)->SetValue("14");
                       return static_cast<int>(wxID_OK);
                   })));
+    // It comes back at the very top edge.
     long topAfter = -1;
     EXPECT_TRUE(WaitFor([&] {
         text->HitTest(wxPoint(5, 2), &column, &topAfter);
-        return topAfter == topBefore;
+        return topAfter == topBefore && Panel()->TopLine() == topBefore;
     })) << topBefore << " became " << topAfter;
 }
 
