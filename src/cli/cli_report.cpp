@@ -184,11 +184,12 @@ void JsonReport::End(CliStatus status, const std::string& usageError)
     std::string piece;
     for (unsigned long i = 0; i < problems.GetCount(); ++i) {
         piece += (i == 0 ? "\n        " : ",\n        ") + Indented(Dumped(ProblemEntry(problems.Item(i))), "        ");
-        if (piece.size() >= problemPieceSize || i + 1 == problems.GetCount()) {
+        if (piece.size() >= problemPieceSize) {
             out << piece;
             piece.clear();
         }
     }
+    out << piece;
     out << (problems.GetCount() > 0 ? "\n      ],\n    " : "],\n    ") << Indented(Members(tail), "    ") << "\n    }";
     out.flush();
     current = nullptr;

@@ -285,7 +285,7 @@ private:
     // it on `info`'s type; `result` receives that conversion's problems. False when even it was aborted.
     bool ChooseCharType(PsFileInfo& info, const TextLines& textLines, ParseResult& result);
 
-    // Then the report of `result` may head the display lines.
+    // Puts the report of `result` at the head of the display lines.
     void ReportToDisplay(ParseResult& result);
     // Appends `asciiLines` converted to UTF-8 in the display type's character type.
     void ConvertForDisplay(const TextLines& asciiLines, TextLines& out) const;
