@@ -144,7 +144,11 @@ public:
     bool SenseChoosesDragon(const PsFileInfo& info) const;
 
     // --- Intermediate code to Ascii text ---
-    bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result);
+    // Lists `info`'s intermediate code from its position in `type`'s BASIC type into `lines`, recording its
+    // problems into `result` and, when given, the number of codes that the type does not know into
+    // `invalidCodes`; false when the run stopped for too many of them.
+    bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result,
+                           long* invalidCodes = nullptr);
     static long BytesToLong(const unsigned char* data, unsigned long len);
 
     // --- Ascii text to intermediate code ---
@@ -231,11 +235,18 @@ private:
         std::shared_ptr<const TextLines> lines;
         ParseResult result;
         bool complete = true;
+        long invalidCodes = 0;   // of intermediate code: the codes that its BASIC type does not know
     };
 
-    // Sets `trial`'s and `info`'s BASIC type to the first under which `info`'s intermediate code holds no
-    // invalid code, else to the last; false when a run in that last type stops for too many invalid codes.
-    bool ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const;
+    // Sets `trial`'s and `info`'s BASIC type to the first of `basicTypes` under which `info`'s intermediate
+    // code holds no invalid code, else to the last; false when a run in that last type stops for too many
+    // invalid codes. With `alikeLinesLeft` true the trials left out the lines that decode alike under every
+    // type: the choice stands only when the listing in the chosen type finds no invalid code in them.
+    bool ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
+                                bool& alikeLinesLeft) const;
+    // Sets `trial`'s and `info`'s BASIC type to the last of `basicTypes`, as when no type reads the program
+    // without an invalid code; false when a run in it stops for too many.
+    bool ReadInLastBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial) const;
     // Decodes `info`'s intermediate code with `type`'s BASIC type only to record its problems into `result`;
     // false when the run was aborted.
     bool CheckBinaryCodes(const PsFileInfo& info, const PsFileType& type, ParseResult& result) const;
@@ -243,8 +254,11 @@ private:
     // holds a code that `type`'s BASIC type does not know; stops at the first that does.
     bool BinaryLinesAreValid(const PsFileInfo& info, const PsFileType& type, const std::vector<size_t>& lineStarts) const;
     // The program lines of `info` in two lists of where they begin: those whose text holds a byte that begins
-    // a code of a BASIC type's own section, and the others, which decode alike under every BASIC type.
-    void SplitBinaryLines(const PsFileInfo& info, std::vector<size_t>& typeDependent, std::vector<size_t>& alike) const;
+    // a code of the own section of one of `basicTypes`, and the others, which decode alike under each of
+    // them. False, with the lists left empty, when some code of those types holds a 00 byte after its first:
+    // a line need not end at its terminator then.
+    bool SplitBinaryLines(const PsFileInfo& info, const std::vector<std::string>& basicTypes,
+                          std::vector<size_t>& typeDependent, std::vector<size_t>& alike) const;
     // The keyword sections of `type`'s BASIC type, made when first asked for.
     const KeywordSections& KeywordSectionsFor(const PsFileType& type) const;
     // The codes of a character type, made when first asked for.

@@ -6,6 +6,7 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     bool LinesAreValid(const unsigned char* data, size_t size, const std::vector<size_t>& lineStarts);
     // Number of bytes consumed: the offset of the first byte not decoded.
     size_t Consumed() const { return pos; }
+    // Number of codes read so far that the BASIC type does not know.
+    long InvalidCodes() const { return invalidCount; }
     // Moves the lines listed so far to the end of `lines`.
     void MoveListedLines(TextLines& lines);
 
@@ -305,7 +308,8 @@ void BinaryDecoder::Record(enumPrErrCode code, const std::string& detail)
 
 }  // namespace
 
-bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result)
+bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result,
+                              long* invalidCodes)
 {
     const size_t start = std::min(info.position, info.bytes.size());
     BinaryDecoder decoder(KeywordSectionsFor(type), result, true);
@@ -313,6 +317,8 @@ bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lin
                                       info.bytes.size() - start);
     decoder.MoveListedLines(lines);
     info.position = start + decoder.Consumed();
+    if (invalidCodes)
+        *invalidCodes = decoder.InvalidCodes();
     return complete;
 }
 
@@ -332,13 +338,70 @@ bool Parse::BinaryLinesAreValid(const PsFileInfo& info, const PsFileType& type,
                                  info.bytes.size() - start, lineStarts);
 }
 
-void Parse::SplitBinaryLines(const PsFileInfo& info, std::vector<size_t>& typeDependent,
-                             std::vector<size_t>& alike) const
+namespace {
+
+// The codes that the BASIC types tried on a program add to the common section, each type's own section: a
+// program line in which none of them begins decodes alike under every one of those types, as its look-ups
+// can only find the common section's keywords.
+class OwnCodes {
+public:
+    OwnCodes(const CodeMapTable& table, const std::vector<std::string>& basicTypes)
+    {
+        static const std::string noAttrFilter;
+        holdsZero = HoldsZero(table.GetSection(std::string()));
+        for (const std::string& basicType : basicTypes) {
+            const CodeMapSection* section = basicType.empty() ? nullptr : table.GetSection(basicType);
+            if (!section)
+                continue;
+            tries.push_back(&section->TrieFor(CodeMapSection::Key::Code, noAttrFilter, true));
+            for (unsigned b = 0; b < 256; ++b)
+                if (section->MayStartCode(static_cast<unsigned char>(b)))
+                    starts.set(b);
+            holdsZero = holdsZero || HoldsZero(section);
+        }
+    }
+
+    // True when a code of one of the types' own sections begins the `length` bytes at `data`.
+    bool BeginAt(const unsigned char* data, size_t length) const
+    {
+        if (!starts[data[0]])
+            return false;
+        length = std::min<size_t>(length, CodeMapItem::MaxCodeLength);
+        return std::any_of(tries.begin(), tries.end(), [&](const CodeTrie* trie) { return trie->Longest(data, length); });
+    }
+
+    // True when a code of the common section or of the types' own holds a 00 byte after its first, so that a
+    // look-up may carry past a line's terminator.
+    bool SomeHoldsZero() const { return holdsZero; }
+
+private:
+    static bool HoldsZero(const CodeMapSection* section)
+    {
+        for (size_t i = 0; section && i < section->GetCount(); ++i) {
+            const CodeMapItem* item = section->Item(i);
+            for (size_t b = 1; b < item->codeLen; ++b)
+                if (item->code[b] == 0)
+                    return true;
+        }
+        return false;
+    }
+
+    std::vector<const CodeTrie*> tries;   // the own sections' keywords by their code
+    std::bitset<256> starts;              // the first bytes of their codes
+    bool holdsZero = false;
+};
+
+}  // namespace
+
+bool Parse::SplitBinaryLines(const PsFileInfo& info, const std::vector<std::string>& basicTypes,
+                             std::vector<size_t>& typeDependent, std::vector<size_t>& alike) const
 {
+    const OwnCodes ownCodes(basicTable, basicTypes);
+    if (ownCodes.SomeHoldsZero())
+        return false;
     const size_t start = std::min(static_cast<size_t>(info.dataOffset), info.bytes.size());
     const unsigned char* data = reinterpret_cast<const unsigned char*>(info.bytes.data()) + start;
     const size_t size = info.bytes.size() - start;
-    const KeywordSections& commonOnly = KeywordSectionsFor(PsFileType());
     // As the decoder reads them: a link field (zeros past the end), 0 ending the program; a line number; the
     // text up to its terminator.
     for (size_t pos = 0; pos < size;) {
@@ -347,13 +410,14 @@ void Parse::SplitBinaryLines(const PsFileInfo& info, std::vector<size_t>& typeDe
         if (link == 0)
             break;
         pos = std::min(pos + intermediate::LinkSize + intermediate::LineNumberSize, size);
-        const unsigned char* end = std::find(data + pos, data + size, intermediate::LineEnd);
+        const unsigned char* end = intermediate::LineEndOf(data + pos, data + size);
         bool dependent = false;
         for (const unsigned char* p = data + pos; p < end && !dependent; ++p)
-            dependent = commonOnly.OtherTypeCodeAt(p, static_cast<size_t>(data + size - p));
+            dependent = ownCodes.BeginAt(p, static_cast<size_t>(data + size - p));
         (dependent ? typeDependent : alike).push_back(line);
         pos = static_cast<size_t>(end - data) + 1;
     }
+    return true;
 }
 
 long Parse::BytesToLong(const unsigned char* data, unsigned long len)

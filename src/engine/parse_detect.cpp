@@ -175,12 +175,23 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     info.type.SetFlag(psFlagText, false);
     PsFileType trial;
     trial.SetFlag(psFlagText, true);
-    if (!ChooseProgramBasicType(info, trial))
+    const std::vector<std::string> basicTypes = BasicTypesOfForm(info);
+    bool alikeLinesLeft = false;
+    if (!ChooseProgramBasicType(info, basicTypes, trial, alikeLinesLeft))
         return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
 
-    ClearDisplay();
     ParseResult listed;
-    pendingCache = ReadOpenedAscii(info, trial, listed);
+    AsciiCache read = ReadOpenedAscii(info, trial, listed);
+    // The listing read the lines that decode alike under every type too: an invalid code in one of them means
+    // that no type reads the program without one, so it is read in the last type instead.
+    if (alikeLinesLeft && read.invalidCodes > 0) {
+        if (!ReadInLastBasicType(info, basicTypes, trial))
+            return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
+        listed.Empty();
+        read = ReadOpenedAscii(info, trial, listed);
+    }
+    ClearDisplay();
+    pendingCache = std::move(read);
     ReportToDisplay(listed);
     parsedType = trial;
     parsedType.SetFlag(psFlagUtf8, true);
@@ -189,24 +200,23 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     return true;
 }
 
-bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
+bool Parse::ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
+                                   bool& alikeLinesLeft) const
 {
-    const std::vector<std::string> basicTypes = BasicTypesOfForm(info);
+    alikeLinesLeft = false;
     if (basicTypes.empty())
         return true;
     // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen.
     bool chosen = false;
-    if (KeywordSectionsFor(PsFileType()).LinesEndAtTheirTerminator()) {
-        // Lines without a byte that begins a type's own code decode alike under every type: they are tried
-        // once, and where one holds an invalid code, every type fails.
-        std::vector<size_t> typeDependent, alike;
-        SplitBinaryLines(info, typeDependent, alike);
-        trial.SetBasicType(basicTypes.front());
-        if (BinaryLinesAreValid(info, trial, alike))
-            for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
-                trial.SetBasicType(*type);
-                chosen = BinaryLinesAreValid(info, trial, typeDependent);
-            }
+    // Lines without a byte that begins a type's own code decode alike under every type: the trials leave
+    // them to the listing, which reads them in the chosen type anyway.
+    std::vector<size_t> typeDependent, alike;
+    if (SplitBinaryLines(info, basicTypes, typeDependent, alike)) {
+        alikeLinesLeft = !alike.empty();
+        for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
+            trial.SetBasicType(*type);
+            chosen = BinaryLinesAreValid(info, trial, typeDependent);
+        }
     } else {
         for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
             ParseResult result;
@@ -214,20 +224,26 @@ bool Parse::ChooseProgramBasicType(PsFileInfo& info, PsFileType& trial) const
             chosen = CheckBinaryCodes(info, trial, result) && result.GetCount() == 0;
         }
     }
-    // No type reads the program without an invalid code: it is read in the last, unless that stops.
-    bool completed = true;
     if (!chosen) {
-        ParseResult result;
-        trial.SetBasicType(basicTypes.back());
-        completed = CheckBinaryCodes(info, trial, result);
+        alikeLinesLeft = false;
+        return ReadInLastBasicType(info, basicTypes, trial);
     }
     info.type.SetBasicType(trial.GetBasicType());
-    return completed;
+    return true;
+}
+
+bool Parse::ReadInLastBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial) const
+{
+    ParseResult result;
+    trial.SetBasicType(basicTypes.back());
+    info.type.SetBasicType(trial.GetBasicType());
+    return CheckBinaryCodes(info, trial, result);
 }
 
 bool Parse::IsDragonBasicType(const PsFileType& type) const
 {
-    return KeywordSectionsFor(type).OverridesCommon();
+    return KeywordSections::TypeOverridesCommon(basicTable, type.GetFlag(psFlagBasicType) ? type.GetBasicType()
+                                                                                           : std::string());
 }
 
 std::vector<std::string> Parse::BasicTypesOfForm(const PsFileInfo& info) const

@@ -12,12 +12,13 @@
 
 namespace {
 
-// Gathers the pieces of a file into blocks of about 64 KB before handing them on, so that a text of many short
-// lines is not written a line at a time; a piece of a block's size or more goes on by itself. After the first
-// piece that could not be written, nothing more is.
+// Gathers the pieces of a file into blocks of about 16 KB before handing them on, so that a text of many short
+// lines is not written a line at a time; a piece of a block's size or more goes on by itself. The block is
+// made once at its full size and used again for each: a small one that does not grow keeps the pages of
+// memory that a short run touches few. After the first piece that could not be written, nothing more is.
 class PieceGatherer {
 public:
-    explicit PieceGatherer(const FileContents::PieceWriter& write) : write(write) {}
+    explicit PieceGatherer(const FileContents::PieceWriter& write) : write(write) { gathered.reserve(BlockSize); }
 
     void Add(std::string_view piece)
     {
@@ -37,7 +38,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr size_t BlockSize = 16 * 1024;
 
     void Flush()
     {

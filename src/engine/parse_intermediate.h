@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,14 @@ inline bool IsAsciiLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The terminator of the line whose text begins at `text`, or `end` when the data ends first; a block search
+// (memchr) instead of a loop over each byte.
+inline const unsigned char* LineEndOf(const unsigned char* text, const unsigned char* end)
+{
+    const void* found = std::memchr(text, LineEnd, static_cast<size_t>(end - text));
+    return found ? static_cast<const unsigned char*>(found) : end;
+}
+
 // Program lines without a header, as a tape holds them: every link field is the one before it plus the length
 // of its line, up to the end-of-program marker; at least one line.
 inline bool IsBareProgram(const unsigned char* data, size_t size)
@@ -80,7 +89,7 @@ inline bool IsBareProgram(const unsigned char* data, size_t size)
         const size_t textStart = pos + LinkSize + LineNumberSize;
         if (textStart > size)
             return false;
-        const unsigned char* end = std::find(data + textStart, data + size, LineEnd);
+        const unsigned char* end = LineEndOf(data + textStart, data + size);
         if (end == data + size)
             return false;
         const unsigned long length = static_cast<unsigned long>(end - data) + 1 - pos;
@@ -115,7 +124,10 @@ struct KeywordTraits {
 };
 
 // What keywords' upper-case texts begin with: their first byte and their first two bytes, so that most
-// places where no keyword begins are passed over without a look-up. Letters are compared in upper case.
+// places where no keyword begins are passed over without a look-up. Letters are compared in upper case. The
+// pairs are kept by the low six bits of each byte (512 bytes instead of 8 KB for every byte pair, as each
+// BASIC type's sections hold one): pairs that share those bits pass together, and the look-up after the
+// filter tells them apart.
 class WordBeginnings {
 public:
     void Add(const std::string& upperText)
@@ -127,7 +139,7 @@ public:
         if (upperText.size() == 1)
             whole.set(b0);
         else
-            pairs.set(b0 << 8 | static_cast<unsigned char>(upperText[1]));
+            pairs.set(PairKey(b0, static_cast<unsigned char>(upperText[1])));
     }
 
     bool MayBegin(unsigned char c) const { return first[intermediate::AsciiUpper(c)]; }
@@ -137,13 +149,15 @@ public:
         const unsigned char b0 = intermediate::AsciiUpper(text[0]);
         if (!first[b0])
             return false;
-        return whole[b0] || (length > 1 && pairs[b0 << 8 | intermediate::AsciiUpper(text[1])]);
+        return whole[b0] || (length > 1 && pairs[PairKey(b0, intermediate::AsciiUpper(text[1]))]);
     }
 
 private:
+    static unsigned PairKey(unsigned char b0, unsigned char b1) { return (b0 & 0x3Fu) << 6 | (b1 & 0x3Fu); }
+
     std::bitset<256> first;
     std::bitset<256> whole;   // the texts of one character
-    std::bitset<256 * 256> pairs;
+    std::bitset<64 * 64> pairs;
 };
 
 // The per-line modes in which bytes or characters are taken as they are instead of being looked up.
@@ -253,18 +267,23 @@ public:
     // True when the type's own section overrides some keyword of the common section: the type belongs to
     // a machine that re-codes the common keywords (the Dragon), not to one that only adds to them.
     bool OverridesCommon() const { return overridesCommon; }
+    // OverridesCommon of the sections of `basicType`, told without making them: detection asks it of every
+    // type to learn which belong to the program's machine, and makes the sections only of those it tries.
+    static bool TypeOverridesCommon(const CodeMapTable& table, const std::string& basicType)
+    {
+        const CodeMapSection* common = table.GetSection(std::string());
+        const CodeMapSection* dialect = basicType.empty() ? nullptr : table.GetSection(basicType);
+        if (!common || !dialect)
+            return false;
+        const CodeTrie& dialectWords = *TrieOf(dialect, CodeMapSection::Key::UpperAscii);
+        for (size_t i = 0; i < common->GetCount(); ++i)
+            if (IsRecoded(*common->Item(i), dialectWords))
+                return true;
+        return false;
+    }
 
     // False when no keyword's text begins with `c` in either case, so that a text look-up there finds nothing.
     bool MayStartKeyword(unsigned char c) const { return ownWords.MayBegin(c); }
-    // True when a code of another BASIC type begins the `length` bytes at `data`.
-    bool OtherTypeCodeAt(const unsigned char* data, size_t length) const
-    {
-        const OtherTypeCodes& codes = OtherCodes();
-        return codes.starts[data[0]] && codes.any.Longest(data, std::min<size_t>(length, CodeMapItem::MaxCodeLength));
-    }
-    // True when no code of any BASIC type holds a 00 byte after its first, so that a line of intermediate code
-    // always ends at its terminator: a look-up never carries past it.
-    bool LinesEndAtTheirTerminator() const { return !OtherCodes().someCodeHoldsZero; }
     // A character that the encoder stores as it stands without a look-up: printable, no quote, no letter,
     // no keyword begins with it.
     bool IsPlainText(unsigned char c) const { return plainText[c]; }
@@ -287,6 +306,16 @@ private:
         return section ? &section->TrieFor(key, noAttrFilter, true) : nullptr;
     }
 
+    // True when the keyword `item` of the common section has the same text and another code in the type's own
+    // section, whose keywords by text are `dialectWords`.
+    static bool IsRecoded(const CodeMapItem& item, const CodeTrie& dialectWords)
+    {
+        const std::string& word = item.upperAscii;
+        const CodeMapItem* sameWord =
+            word.empty() ? nullptr : dialectWords.Longest(reinterpret_cast<const unsigned char*>(word.data()), word.size());
+        return sameWord && sameWord->upperAscii == word && sameWord->CmpCode(item.code.data()) != item.codeLen;
+    }
+
     // Rebuilds the common section's look-ups without the keywords that the own section gives another code;
     // nothing changes for a type that only adds keywords.
     void LeaveOutOverriddenCommonKeywords()
@@ -296,11 +325,7 @@ private:
         std::vector<CodeMapItem*> kept;
         for (size_t i = 0; i < common->GetCount(); ++i) {
             CodeMapItem* item = common->Item(i);
-            const std::string& word = item->upperAscii;
-            const CodeMapItem* sameWord =
-                word.empty() ? nullptr
-                             : dialectWords->Longest(reinterpret_cast<const unsigned char*>(word.data()), word.size());
-            if (sameWord && sameWord->upperAscii == word && sameWord->CmpCode(item->code.data()) != item->codeLen)
+            if (IsRecoded(*item, *dialectWords))
                 overridesCommon = true;
             else
                 kept.push_back(item);
@@ -332,34 +357,6 @@ private:
         return others;
     }
 
-    // The other BASIC types' keywords by their code: only the look-ups without a BASIC type use them (to
-    // find the program lines that decode alike under every type), so they are gathered at their first use
-    // rather than for every type that a program's detection tries.
-    struct OtherTypeCodes {
-        CodeTrie any;
-        std::bitset<256> starts;          // first bytes of their codes
-        bool someCodeHoldsZero = false;   // in the sections of this or any other type
-    };
-    const OtherTypeCodes& OtherCodes() const { return otherTypeCodes ? *otherTypeCodes : GatherOtherCodes(); }
-    const OtherTypeCodes& GatherOtherCodes() const
-    {
-        otherTypeCodes = std::make_unique<OtherTypeCodes>();
-        OtherTypeCodes& codes = *otherTypeCodes;
-        NoteCodesHoldingZero(common, codes.someCodeHoldsZero);
-        NoteCodesHoldingZero(dialect, codes.someCodeHoldsZero);
-        for (const CodeMapSection* section : OtherSections()) {
-            for (size_t i = 0; i < section->GetCount(); ++i) {
-                CodeMapItem* item = section->Item(i);
-                if (item->codeLen == 0)
-                    continue;
-                codes.any.Add(item->code.data(), item->codeLen, item);
-                codes.starts.set(item->code[0]);
-            }
-            NoteCodesHoldingZero(section, codes.someCodeHoldsZero);
-        }
-        return codes;
-    }
-
     // The other BASIC types' keywords by their text: only tokenising looks for them, so they are gathered at
     // its first look-up rather than for every type that a program's detection tries.
     struct OtherType {
@@ -388,15 +385,6 @@ private:
             }
         }
         return *otherTypeWords;
-    }
-
-    static void NoteCodesHoldingZero(const CodeMapSection* section, bool& someCodeHoldsZero)
-    {
-        for (size_t i = 0; section && i < section->GetCount(); ++i) {
-            const CodeMapItem* item = section->Item(i);
-            for (size_t b = 1; b < item->codeLen; ++b)
-                someCodeHoldsZero |= item->code[b] == 0;
-        }
     }
 
     // Notes the first bytes of the section's codes and the beginnings of its keywords.
@@ -438,7 +426,6 @@ private:
     std::unique_ptr<CodeTrie> keptCommonCodes;
     bool overridesCommon = false;
     mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
-    mutable std::unique_ptr<OtherTypeCodes> otherTypeCodes;   // made at the first look-up of their codes
     mutable std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // of the longer codes' items used so far
     WordBeginnings ownWords;            // of the common section and the type's own
     std::bitset<256> codeStarts;        // first bytes of the codes

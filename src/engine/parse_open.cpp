@@ -122,7 +122,7 @@ Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& typ
     if (!info.type.GetFlag(psFlagText)) {
         ReportDragonDosLength(info, read.result);
         PsFileType decodeType(type);
-        read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result);
+        read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result, &read.invalidCodes);
         ReportProgramEndsEarly(info, read.result);
     } else if (!info.type.GetFlag(psFlagUtf8)) {
         ReadAsciiText(info, *lines, false);

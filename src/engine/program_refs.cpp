@@ -339,7 +339,7 @@ ProgramLayout ReadProgramLayout(std::string_view bytes, size_t dataStart, Progra
         line.start = pos;
         line.textStart = textStart;
         line.number = data[pos + 2] << 8 | data[pos + 3];
-        line.end = static_cast<size_t>(std::find(data + textStart, data + size, intermediate::LineEnd) - data);
+        line.end = static_cast<size_t>(intermediate::LineEndOf(data + textStart, data + size) - data);
         ++layout.lineCount;
         if (lines == ProgramLines::Kept)
             layout.lines.push_back(line);

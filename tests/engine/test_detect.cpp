@@ -163,12 +163,16 @@ std::string ManyInvalidChars()
     return text + "\n20 PRINT\n";
 }
 
-// Lines that hold no byte of a type's own code are tried once for every type; the others once per type.
+// Lines that hold no byte of a type's own code are read once, by the listing in the chosen type; the others
+// once per type tried.
 TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAnInvalidCode)
 {
     const std::string table = "[]\n80,PRINT\nFF80,SGN\n[A]\nC0,AAA\nFF90,FNA\n[B]\nC1,BBB\n";
     // A code holding a 00 byte can carry a look-up past a line's terminator: every type decodes it all.
     const std::string zeroInCode = table + "FF00,ZERO\n";
+    // A machine that re-codes the common keywords: its types are not tried on this file form, and its codes
+    // make no line depend on the type.
+    const std::string otherMachine = table + "[D]\n81,PRINT\nC5,DDD\n";
     const struct {
         const char* name;
         const std::string& table;
@@ -185,6 +189,9 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
         {"another type's code inside a string constant is text", table, Program({{10, "\x22\xC1\x22\x80"}}), ""},
         {"too many unknown codes where every type reads alike", table,
          Program({{10, "\xC0"}, {20, std::string(21, '\xC5')}}), nullptr},
+        {"another machine's code in a line alike under every type tried rules them out", otherMachine,
+         Program({{10, "\xC0"}, {20, "\xC5"}}), "B"},
+        {"another machine's code in a string constant", otherMachine, Program({{10, "\xC0\x22\xC5\x22"}}), "A"},
         {"a code holding 00", zeroInCode, Program({{10, "\x80"}, {20, "\xC1"}}), "B"},
         {"a code holding 00, read across the terminator", zeroInCode, Program({{10, "\x80\xFF"}}), "B"},
     };

@@ -129,9 +129,9 @@ ContainerResult<std::unique_ptr<Container>> OpenContainerFile(const std::string&
 ContainerResult<std::unique_ptr<Container>> OpenContainerFileRead(const std::string& path, const std::string& whole)
 {
     return RecogniseFile(path, [&](bool headOnly, std::vector<unsigned char>& bytes) {
-        bytes.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
-                                                        headOnly ? std::min(whole.size(), RecognitionHeadSize)
-                                                                 : whole.size()));
+        // From unsigned bytes, so that the copy is one block move instead of a conversion byte by byte.
+        const auto* first = reinterpret_cast<const unsigned char*>(whole.data());
+        bytes.assign(first, first + (headOnly ? std::min(whole.size(), RecognitionHeadSize) : whole.size()));
         return psErrUnknown;
     });
 }
