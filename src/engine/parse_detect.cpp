@@ -6,6 +6,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,7 +39,8 @@ void AppendLatin1AsUtf8(const unsigned char* begin, const unsigned char* end, st
 // bytes are kept as they are.
 bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLines& lines, bool utf8)
 {
-    end = std::find(begin, end, 0);
+    if (const void* nul = std::memchr(begin, 0, static_cast<size_t>(end - begin)))
+        end = static_cast<const unsigned char*>(nul);
     while (end > begin && IsAsciiSpace(end[-1]))
         --end;
     while (begin < end && IsAsciiSpace(*begin))
@@ -54,13 +56,51 @@ bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLi
     return valid;
 }
 
+// The next place from `pos` on where byte `b` stands, or `end`: a block search (memchr).
+const unsigned char* NextByte(const unsigned char* pos, const unsigned char* end, unsigned char b)
+{
+    const void* found = std::memchr(pos, b, static_cast<size_t>(end - pos));
+    return found ? static_cast<const unsigned char*>(found) : end;
+}
+
+// The line breaks of some bytes in order: each LF, CR LF and lone CR, found a block at a time.
+class LineBreaks {
+public:
+    LineBreaks(const unsigned char* begin, const unsigned char* end)
+        : end(end), nextLf(NextByte(begin, end, '\n')), nextCr(NextByte(begin, end, '\r'))
+    {
+    }
+
+    // Where the next line break at or after `pos` begins, or `end`.
+    const unsigned char* Next(const unsigned char* pos)
+    {
+        if (nextLf < pos)
+            nextLf = NextByte(pos, end, '\n');
+        if (nextCr < pos)
+            nextCr = NextByte(pos, end, '\r');
+        return std::min(nextLf, nextCr);
+    }
+
+    // The first byte after the line break that begins at `at`.
+    const unsigned char* After(const unsigned char* at) const
+    {
+        return *at == '\r' && at + 1 < end && at[1] == '\n' ? at + 2 : at + 1;
+    }
+
+private:
+    const unsigned char* const end;
+    const unsigned char* nextLf;
+    const unsigned char* nextCr;
+};
+
 // How many lines at most SplitTextLines makes of the bytes: one more than their line breaks.
 size_t MostLines(const unsigned char* pos, const unsigned char* end)
 {
-    size_t breaks = 0;
-    for (const unsigned char* p = pos; p < end; ++p)
-        breaks += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
-    return breaks + 1;
+    LineBreaks breaks(pos, end);
+    size_t count = 0;
+    for (const unsigned char* at = breaks.Next(pos); at < end; at = breaks.Next(breaks.After(at)))
+        ++count;
+    return count + 1;
 }
 
 // Splits bytes into lines at LF, CR LF and a lone CR; empty raw lines give no entry. The list is made as
@@ -69,16 +109,14 @@ bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLine
 {
     lines.reserve(MostLines(pos, end), static_cast<size_t>(end - pos));
     bool allValid = true;
+    LineBreaks breaks(pos, end);
     while (pos < end) {
-        const unsigned char* lineEnd =
-            std::find_if(pos, end, [](unsigned char b) { return b == '\n' || b == '\r'; });
+        const unsigned char* lineEnd = breaks.Next(pos);
         if (lineEnd > pos && !AppendTextLine(pos, lineEnd, lines, utf8))
             allValid = false;
         if (lineEnd == end)
             break;
-        pos = lineEnd + 1;
-        if (*lineEnd == '\r' && pos < end && *pos == '\n')
-            ++pos;
+        pos = breaks.After(lineEnd);
     }
     return allValid;
 }
@@ -100,7 +138,8 @@ std::string FirstSectionName(const CodeMapTable& table)
 bool HoldsOnlySevenBitCodes(const TextLines& lines)
 {
     return std::all_of(lines.begin(), lines.end(), [](std::string_view line) {
-        return std::all_of(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+        const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+        return IsSevenBit(text, text + line.size());
     });
 }
 

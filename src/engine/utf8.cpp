@@ -66,6 +66,11 @@ size_t FirstInvalidUtf8(const unsigned char* p, const unsigned char* end)
     return static_cast<size_t>(p - begin);
 }
 
+bool IsSevenBit(const unsigned char* p, const unsigned char* end)
+{
+    return SkipAscii(p, end) == end;
+}
+
 bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
 {
     return FirstInvalidUtf8(p, end) == static_cast<size_t>(end - p);

@@ -348,6 +348,7 @@ TEST_F(DetectTest, ReadsTextLines)
         {"LF, CR LF and CR mixed", "A\nB\r\nC\rD", false, {"A", "B", "C", "D"}, true},
         {"CR CR: the empty line between is skipped", "A\r\rB", false, {"A", "B"}, true},
         {"LF then CR LF", "A\n\r\nB\r", false, {"A", "B"}, true},
+        {"a lone CR, LFs, then CR LF", "A\rB\nC\nD\r\nE", false, {"A", "B", "C", "D", "E"}, true},
         {"a line end at the very start", "\r\nA\n", false, {"A"}, true},
         {"a line of blanks gives an empty entry", "  \nA", false, {"", "A"}, true},
         {"ASCII white space trimmed at both ends", "  10 PRINT\t\v\f \n", false, {"10 PRINT"}, true},
