@@ -46,7 +46,9 @@ private:
     bool Decode();
     void ReadLink();
     void ReadLineNumber();
-    void DecodeBodyByte();
+    // Decodes the line's text, a run of bytes or a code at a time, until it ends, the data ends or one
+    // invalid code too many was read.
+    void DecodeBody();
     void DecodeKeywordOrCharacter(unsigned char b);
     // Takes the bytes from the current position on while `inRun` holds for them, as they are.
     template <typename InRun>
@@ -122,7 +124,7 @@ bool BinaryDecoder::Decode()
         switch (state) {
         case State::Link: ReadLink(); break;
         case State::LineNumber: ReadLineNumber(); break;
-        case State::Body: DecodeBodyByte(); break;
+        case State::Body: DecodeBody(); break;
         case State::Finished: break;
         }
         if (oneLine && state == State::Link)
@@ -195,35 +197,34 @@ void BinaryDecoder::ReadLineNumber()
     state = State::Body;
 }
 
-void BinaryDecoder::DecodeBodyByte()
+void BinaryDecoder::DecodeBody()
 {
-    const unsigned char b = data[pos];
-    if (b == intermediate::LineEnd) {
-        Consume(1);
-        ++column;
-        EndLine();
-        return;
+    while (pos < size && state == State::Body && invalidCount <= MaxInvalidCodes) {
+        const unsigned char b = data[pos];
+        if (b == intermediate::LineEnd) {
+            Consume(1);
+            ++column;
+            EndLine();
+        } else if (b == intermediate::QuoteByte) {
+            AppendByte(b);
+            if (!modes.data && !modes.comment)
+                modes.quote = !modes.quote;
+            Consume(1);
+            ++column;
+        } else if (modes.Plain()) {
+            TakeRun([](unsigned char c) { return c != intermediate::LineEnd && c != intermediate::QuoteByte; });
+        } else if (modes.verbatim) {
+            AppendByte(b);
+            if (b == intermediate::ColonByte)
+                modes.verbatim = false;
+            Consume(1);
+            ++column;
+        } else if (IsPlainCharacter(b)) {
+            TakeRun([this](unsigned char c) { return IsPlainCharacter(c); });
+        } else {
+            DecodeKeywordOrCharacter(b);
+        }
     }
-    if (b == intermediate::QuoteByte) {
-        AppendByte(b);
-        if (!modes.data && !modes.comment)
-            modes.quote = !modes.quote;
-    } else if (modes.Plain()) {
-        TakeRun([](unsigned char c) { return c != intermediate::LineEnd && c != intermediate::QuoteByte; });
-        return;
-    } else if (modes.verbatim) {
-        AppendByte(b);
-        if (b == intermediate::ColonByte)
-            modes.verbatim = false;
-    } else if (IsPlainCharacter(b)) {
-        TakeRun([this](unsigned char c) { return IsPlainCharacter(c); });
-        return;
-    } else {
-        DecodeKeywordOrCharacter(b);
-        return;
-    }
-    Consume(1);
-    ++column;
 }
 
 template <typename InRun>
