@@ -234,9 +234,11 @@ public:
         const OtherTypeWords& words = OtherWords();
         if (!words.beginnings.MayBeginAt(text, length) || !words.any.Longest(text, length, intermediate::AsciiUpper))
             return {nullptr, nullptr};
-        for (const OtherType& other : words.types)
-            if (const CodeMapItem* item = other.words->Longest(text, length, intermediate::AsciiUpper))
-                return {other.section, item};
+        // The types' own tries are made (once) only here, where a keyword of some other type begins.
+        for (const CodeMapSection* section : words.sections)
+            if (const CodeMapItem* item =
+                    TrieOf(section, CodeMapSection::Key::UpperAscii)->Longest(text, length, intermediate::AsciiUpper))
+                return {section, item};
         return {nullptr, nullptr};
     }
 
@@ -359,12 +361,8 @@ private:
 
     // The other BASIC types' keywords by their text: only tokenising looks for them, so they are gathered at
     // its first look-up rather than for every type that a program's detection tries.
-    struct OtherType {
-        const CodeMapSection* section;
-        const CodeTrie* words;
-    };
     struct OtherTypeWords {
-        std::vector<OtherType> types;   // in table order
+        std::vector<const CodeMapSection*> sections;   // in table order
         CodeTrie any;                   // the keywords of all of them
         WordBeginnings beginnings;
     };
@@ -374,7 +372,7 @@ private:
             return *otherTypeWords;
         otherTypeWords = std::make_unique<OtherTypeWords>();
         for (const CodeMapSection* section : OtherSections()) {
-            otherTypeWords->types.push_back({section, TrieOf(section, CodeMapSection::Key::UpperAscii)});
+            otherTypeWords->sections.push_back(section);
             for (size_t i = 0; i < section->GetCount(); ++i) {
                 CodeMapItem* item = section->Item(i);
                 const std::string& word = item->upperAscii;
