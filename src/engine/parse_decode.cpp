@@ -4,8 +4,10 @@
 #include "parse_intermediate.h"
 
 #include "translate.h"
+#include "utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <charconv>
 #include <string>
@@ -343,7 +345,8 @@ namespace {
 
 // The codes that the BASIC types tried on a program add to the common section, each type's own section: a
 // program line in which none of them begins decodes alike under every one of those types, as its look-ups
-// can only find the common section's keywords.
+// can only find the common section's keywords. Most bytes are told by their value and the next one's; only
+// codes of three bytes or more are looked up.
 class OwnCodes {
 public:
     OwnCodes(const CodeMapTable& table, const std::vector<std::string>& basicTypes)
@@ -355,20 +358,25 @@ public:
             if (!section)
                 continue;
             tries.push_back(&section->TrieFor(CodeMapSection::Key::Code, noAttrFilter, true));
-            for (unsigned b = 0; b < 256; ++b)
-                if (section->MayStartCode(static_cast<unsigned char>(b)))
-                    starts.set(b);
+            for (size_t i = 0; i < section->GetCount(); ++i)
+                Note(*section->Item(i));
             holdsZero = holdsZero || HoldsZero(section);
         }
+        for (unsigned b = 0; b < 0x80 && sevenBitSkipped; ++b)
+            sevenBitSkipped = !starts[b];
     }
 
-    // True when a code of one of the types' own sections begins the `length` bytes at `data`.
-    bool BeginAt(const unsigned char* data, size_t length) const
+    // True when a code of one of the types' own sections begins somewhere from `p` to `end`; `dataEnd` is
+    // the end of the data, up to which a code may reach.
+    bool BeginIn(const unsigned char* p, const unsigned char* end, const unsigned char* dataEnd) const
     {
-        if (!starts[data[0]])
-            return false;
-        length = std::min<size_t>(length, CodeMapItem::MaxCodeLength);
-        return std::any_of(tries.begin(), tries.end(), [&](const CodeTrie* trie) { return trie->Longest(data, length); });
+        for (; p < end; ++p) {
+            if (sevenBitSkipped && (p = SkipSevenBit(p, end)) == end)
+                break;
+            if (BeginAt(p, static_cast<size_t>(dataEnd - p)))
+                return true;
+        }
+        return false;
     }
 
     // True when a code of the common section or of the types' own holds a 00 byte after its first, so that a
@@ -376,6 +384,48 @@ public:
     bool SomeHoldsZero() const { return holdsZero; }
 
 private:
+    // The codes of two bytes or more that begin with one byte, by their second byte.
+    struct Followers {
+        std::bitset<256> begin;   // second bytes of those codes
+        std::bitset<256> whole;   // second bytes of those of two bytes
+    };
+
+    void Note(const CodeMapItem& item)
+    {
+        if (item.codeLen == 0)
+            return;
+        const unsigned char first = item.code[0];
+        starts.set(first);
+        if (item.codeLen == 1) {
+            oneByteCodes.set(first);
+            return;
+        }
+        if (followerIndex[first] == 0) {
+            followers.emplace_back();
+            followerIndex[first] = followers.size();
+        }
+        Followers& next = followers[followerIndex[first] - 1];
+        next.begin.set(item.code[1]);
+        if (item.codeLen == 2)
+            next.whole.set(item.code[1]);
+    }
+
+    // True when a code of one of the own sections begins the `length` bytes at `data`.
+    bool BeginAt(const unsigned char* data, size_t length) const
+    {
+        if (!starts[data[0]])
+            return false;
+        if (oneByteCodes[data[0]])
+            return true;
+        // Only codes of two bytes or more begin with this byte.
+        if (length < 2 || !followers[followerIndex[data[0]] - 1].begin[data[1]])
+            return false;
+        if (followers[followerIndex[data[0]] - 1].whole[data[1]])
+            return true;
+        length = std::min<size_t>(length, CodeMapItem::MaxCodeLength);
+        return std::any_of(tries.begin(), tries.end(), [&](const CodeTrie* trie) { return trie->Longest(data, length); });
+    }
+
     static bool HoldsZero(const CodeMapSection* section)
     {
         for (size_t i = 0; section && i < section->GetCount(); ++i) {
@@ -389,6 +439,10 @@ private:
 
     std::vector<const CodeTrie*> tries;   // the own sections' keywords by their code
     std::bitset<256> starts;              // the first bytes of their codes
+    std::bitset<256> oneByteCodes;        // the bytes that are a code by themselves
+    std::array<size_t, 256> followerIndex{};   // 1 + the index in `followers` of a first byte, or 0
+    std::vector<Followers> followers;
+    bool sevenBitSkipped = true;          // no code begins below 0x80: such bytes are passed over in blocks
     bool holdsZero = false;
 };
 
@@ -412,10 +466,7 @@ bool Parse::SplitBinaryLines(const PsFileInfo& info, const std::vector<std::stri
             break;
         pos = std::min(pos + intermediate::LinkSize + intermediate::LineNumberSize, size);
         const unsigned char* end = intermediate::LineEndOf(data + pos, data + size);
-        bool dependent = false;
-        for (const unsigned char* p = data + pos; p < end && !dependent; ++p)
-            dependent = ownCodes.BeginAt(p, static_cast<size_t>(data + size - p));
-        (dependent ? typeDependent : alike).push_back(line);
+        (ownCodes.BeginIn(data + pos, end, data + size) ? typeDependent : alike).push_back(line);
         pos = static_cast<size_t>(end - data) + 1;
     }
     return true;

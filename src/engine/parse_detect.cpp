@@ -139,7 +139,7 @@ bool HoldsOnlySevenBitCodes(const TextLines& lines)
 {
     return std::all_of(lines.begin(), lines.end(), [](std::string_view line) {
         const auto* text = reinterpret_cast<const unsigned char*>(line.data());
-        return IsSevenBit(text, text + line.size());
+        return SkipSevenBit(text, text + line.size()) == text + line.size();
     });
 }
 

@@ -22,9 +22,9 @@ const Utf8Lead utf8Leads[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-// The first byte from `p` on that is 0x80 or above, or `end`; eight bytes are tested at a time, as text is
-// mostly ASCII.
-const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
+}  // namespace
+
+const unsigned char* SkipSevenBit(const unsigned char* p, const unsigned char* end)
 {
     const std::uint64_t highBits = 0x8080808080808080ULL;
     for (std::uint64_t word; end - p >= 8; p += 8) {
@@ -36,8 +36,6 @@ const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
         ++p;
     return p;
 }
-
-}  // namespace
 
 size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 {
@@ -57,18 +55,13 @@ size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 size_t FirstInvalidUtf8(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char* const begin = p;
-    while ((p = SkipAscii(p, end)) < end) {
+    while ((p = SkipSevenBit(p, end)) < end) {
         const size_t length = Utf8SequenceLength(p, end);
         if (length == 0)
             break;
         p += length;
     }
     return static_cast<size_t>(p - begin);
-}
-
-bool IsSevenBit(const unsigned char* p, const unsigned char* end)
-{
-    return SkipAscii(p, end) == end;
 }
 
 bool IsValidUtf8(const unsigned char* p, const unsigned char* end)

@@ -11,8 +11,9 @@ inline const std::string Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // well-formed: overlong forms, surrogates, values above U+10FFFF and sequences cut off by `end` are refused.
 size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end);
 
-// True when no byte from `p` to `end` is 0x80 or above: seven-bit ASCII.
-bool IsSevenBit(const unsigned char* p, const unsigned char* end);
+// The first byte from `p` on that is 0x80 or above, or `end`; eight bytes are tested at a time, as text is
+// mostly seven-bit ASCII.
+const unsigned char* SkipSevenBit(const unsigned char* p, const unsigned char* end);
 
 // True when the bytes from `p` to `end` are all well-formed UTF-8.
 bool IsValidUtf8(const unsigned char* p, const unsigned char* end);

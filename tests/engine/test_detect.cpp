@@ -173,6 +173,8 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
     // A machine that re-codes the common keywords: its types are not tried on this file form, and its codes
     // make no line depend on the type.
     const std::string otherMachine = table + "[D]\n81,PRINT\nC5,DDD\n";
+    // A code of three bytes: two bytes of it are not yet a code.
+    const std::string threeBytes = "[]\n80,PRINT\n[A]\nFE0102,THREE\n[B]\nC1,BBB\n";
     const struct {
         const char* name;
         const std::string& table;
@@ -192,6 +194,9 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
         {"another machine's code in a line alike under every type tried rules them out", otherMachine,
          Program({{10, "\xC0"}, {20, "\xC5"}}), "B"},
         {"another machine's code in a string constant", otherMachine, Program({{10, "\xC0\x22\xC5\x22"}}), "A"},
+        {"a dialect's code of three bytes", threeBytes, Program({{10, "\x80"}, {20, "\x80\xFE\x01\x02"}}), "A"},
+        {"the first two bytes of a three-byte code are no code", threeBytes,
+         Program({{10, "\xC1"}, {20, "\xFE\x01\x03"}}), "B"},
         {"a code holding 00", zeroInCode, Program({{10, "\x80"}, {20, "\xC1"}}), "B"},
         {"a code holding 00, read across the terminator", zeroInCode, Program({{10, "\x80\xFF"}}), "B"},
     };
