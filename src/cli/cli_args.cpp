@@ -17,6 +17,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -329,10 +331,9 @@ CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::strin
     return command;
 }
 
-// The renumber command: the new numbers, the output and its form.
-CLI::App* AddRenumberCommand(CLI::App& app, CliRequest& request)
+// The options of the renumber command: the new numbers, the output and its form.
+void AddRenumberOptions(CLI::App* renumber, CliRequest& request)
 {
-    CLI::App* renumber = AddCommand(app, "renumber", _("Give the lines of FILE new numbers; references follow them"));
     renumber->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
     renumber->add_option("--start", request.renumberStart, _("The first new line number (default: 10)"))
         ->type_name("N")
@@ -352,7 +353,6 @@ CLI::App* AddRenumberCommand(CLI::App& app, CliRequest& request)
     renumber->add_option("--char-type", request.outputOptions.charType,
                          _("Character type of a UTF-8 output (default: the input's, else the first)"))
         ->type_name("NAME");
-    return renumber;
 }
 
 // --rate and --bits of a recording that a command makes.
@@ -369,11 +369,9 @@ void AddRecordingOptions(CLI::App& command, CliRequest& request)
         ->check(CLI::IsMember({8, 16, 24, 32}).description(""));
 }
 
-// The rewrite command: a tape or recording written again as a clean cassette image.
-void AddRewriteCommand(CLI::App& app, CliRequest& request)
+// The options of the rewrite command: the tape or recording and the clean cassette image.
+void AddRewriteOptions(CLI::App* rewrite, CliRequest& request)
 {
-    CLI::App* rewrite = AddCommand(app, "rewrite",
-                                   _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
     rewrite->add_option("TAPE", request.files, _("The cassette image or recording"))
         ->required()
         ->expected(1)
@@ -382,6 +380,14 @@ void AddRewriteCommand(CLI::App& app, CliRequest& request)
         ->required()
         ->type_name("CLEAN.cas")
         ->check(CLI::Validator(CheckNotEmpty, ""));
+}
+
+// True when `name` stands among the arguments. A command is chosen only by its name, so the options of a
+// command whose name is not there are never read: they are made only for the commands named (making them
+// is most of the cost of setting up the parser). The help lists the commands by name and description alone.
+bool Named(int argc, char** argv, std::string_view name)
+{
+    return std::any_of(argv + 1, argv + argc, [name](const char* arg) { return name == arg; });
 }
 
 }  // namespace
@@ -413,68 +419,99 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
                             ->type_name("DIR")
                             ->check(CLI::Validator(CheckNotEmpty, ""));
 
+    const auto named = [argc, argv](std::string_view name) { return Named(argc, argv, name); };
     AddCommand(app, "types", _("List the BASIC types and character types of the tables"));
     CLI::App* info = AddCommand(app, "info", _("Describe the form of FILE as detected"));
-    info->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-    const ReadOptions infoReading(*info, false);
-    AddReportOption(*info, request.jsonReport);
+    std::optional<ReadOptions> infoReading;
+    if (named("info")) {
+        info->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+        infoReading.emplace(*info, false);
+        AddReportOption(*info, request.jsonReport);
+    }
     CLI::App* show = AddCommand(app, "show", _("Print FILE's display lines as UTF-8 text"));
-    show->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-    const ReadOptions showReading(*show, true);
-    AddReportOption(*show, request.jsonReport);
+    std::optional<ReadOptions> showReading;
+    if (named("show")) {
+        show->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+        showReading.emplace(*show, true);
+        AddReportOption(*show, request.jsonReport);
+    }
     CLI::App* exportCommand = AddCommand(app, "export", _("Convert FILE (several FILEs into the folder OUT)"));
-    exportCommand->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
-    exportCommand->add_option("--to", request.exportTo, _("The form to write"))
-        ->required()
-        ->type_name("bin|ascii|utf8")
-        ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
-    exportCommand->add_option("-o", request.output, _("The output file, a folder, or - for standard output"))
-        ->required()
-        ->type_name("OUT")
-        ->check(CLI::Validator(CheckNotEmpty, ""));
-    const ReadOptions exportReading(*exportCommand, false, true);
-    const OutputOptionValues output(*exportCommand);
-    AddReportOption(*exportCommand, request.jsonReport);
-    exportCommand->add_flag("--replace", request.replace,
-                            _("With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it"));
-    exportCommand->add_option("--keep-tail", request.keepTail,
-                              _("Write the bytes that follow the end of the program into this file"))
-        ->type_name("FILE");
-    exportCommand->add_option("--append-tail", request.appendTail,
-                              _("With --to bin: write this file's bytes after the end of the program"))
-        ->type_name("FILE");
-    AddRecordingOptions(*exportCommand, request);
-    CLI::App* renumber = AddRenumberCommand(app, request);
-    const ReadOptions renumberReading(*renumber, false);
+    std::optional<ReadOptions> exportReading;
+    std::optional<OutputOptionValues> output;
+    if (named("export")) {
+        exportCommand->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
+        exportCommand->add_option("--to", request.exportTo, _("The form to write"))
+            ->required()
+            ->type_name("bin|ascii|utf8")
+            ->check(CLI::IsMember({"bin", "ascii", "utf8"}).description(""));
+        exportCommand->add_option("-o", request.output, _("The output file, a folder, or - for standard output"))
+            ->required()
+            ->type_name("OUT")
+            ->check(CLI::Validator(CheckNotEmpty, ""));
+        exportReading.emplace(*exportCommand, false, true);
+        output.emplace(*exportCommand);
+        AddReportOption(*exportCommand, request.jsonReport);
+        exportCommand->add_flag("--replace", request.replace,
+                                _("With -o IMAGE,NAME.EXT: replace the file NAME.EXT when the disk image holds it"));
+        exportCommand->add_option("--keep-tail", request.keepTail,
+                                  _("Write the bytes that follow the end of the program into this file"))
+            ->type_name("FILE");
+        exportCommand->add_option("--append-tail", request.appendTail,
+                                  _("With --to bin: write this file's bytes after the end of the program"))
+            ->type_name("FILE");
+        AddRecordingOptions(*exportCommand, request);
+    }
+    CLI::App* renumber = AddCommand(app, "renumber", _("Give the lines of FILE new numbers; references follow them"));
+    std::optional<ReadOptions> renumberReading;
+    if (named("renumber")) {
+        AddRenumberOptions(renumber, request);
+        renumberReading.emplace(*renumber, false);
+    }
     CLI::App* xref = AddCommand(app, "xref", _("List which lines and variables each line of FILE refers to"));
-    xref->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-    const ReadOptions xrefReading(*xref, false);
-    AddReportOption(*xref, request.jsonReport);
+    std::optional<ReadOptions> xrefReading;
+    if (named("xref")) {
+        xref->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+        xrefReading.emplace(*xref, false);
+        AddReportOption(*xref, request.jsonReport);
+    }
     CLI::App* check =
         AddCommand(app, "check", _("Prove that each FILE survives conversion to another form and back"));
-    check->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
-    const ReadOptions checkReading(*check, false);
+    std::optional<ReadOptions> checkReading;
+    if (named("check")) {
+        check->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
+        checkReading.emplace(*check, false);
+    }
     CLI::App* tables = AddCommand(app, "tables", _("Work on the code tables"));
     tables->require_subcommand(1);
     AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
     CLI::App* ls = AddCommand(app, "ls", _("List the files of the disk image IMAGE"));
-    ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
-    AddReportOption(*ls, request.jsonReport);
+    if (named("ls")) {
+        ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
+        AddReportOption(*ls, request.jsonReport);
+    }
     CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
-    format->add_option("IMAGE", request.files, _("The disk image to make"))->required()->expected(1)->type_name("");
-    const std::vector<int> trackCounts(std::begin(DiskTrackCounts), std::end(DiskTrackCounts));
-    std::string trackChoices;
-    for (const int tracks : trackCounts)
-        trackChoices += (trackChoices.empty() ? "" : "|") + std::to_string(tracks);
-    // TRANSLATORS: the value is the number of tracks a disk image has when none is chosen.
-    format->add_option("--tracks", request.tracks, FillIn(_("The number of tracks (default: %s)"),
-                                                          {std::to_string(DefaultDiskTracks)}))
-        ->type_name(trackChoices)
-        ->check(CLI::Validator(CheckNotEmpty, ""))
-        ->check(CLI::IsMember(trackCounts).description(""));
-    format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
-    AddRecordingOptions(*format, request);
-    AddRewriteCommand(app, request);
+    if (named("format")) {
+        format->add_option("IMAGE", request.files, _("The disk image to make"))
+            ->required()
+            ->expected(1)
+            ->type_name("");
+        const std::vector<int> trackCounts(std::begin(DiskTrackCounts), std::end(DiskTrackCounts));
+        std::string trackChoices;
+        for (const int tracks : trackCounts)
+            trackChoices += (trackChoices.empty() ? "" : "|") + std::to_string(tracks);
+        // TRANSLATORS: the value is the number of tracks a disk image has when none is chosen.
+        format->add_option("--tracks", request.tracks, FillIn(_("The number of tracks (default: %s)"),
+                                                              {std::to_string(DefaultDiskTracks)}))
+            ->type_name(trackChoices)
+            ->check(CLI::Validator(CheckNotEmpty, ""))
+            ->check(CLI::IsMember(trackCounts).description(""));
+        format->add_flag("--replace", request.replace, _("Format IMAGE anew when the file exists"));
+        AddRecordingOptions(*format, request);
+    }
+    CLI::App* rewrite =
+        AddCommand(app, "rewrite", _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
+    if (named("rewrite"))
+        AddRewriteOptions(rewrite, request);
 
     try {
         std::vector<std::string> args = ArgumentsForParser(argc, argv);
@@ -495,18 +532,18 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     if (data->count() > 0)
         request.dataDir = dataDir;
     if (chosen == info)
-        request.readActions = infoReading.InOrder(*info);
+        request.readActions = infoReading->InOrder(*info);
     else if (chosen == show)
-        request.readActions = showReading.InOrder(*show);
+        request.readActions = showReading->InOrder(*show);
     else if (chosen == exportCommand) {
-        request.readActions = exportReading.InOrder(*exportCommand);
-        request.outputOptions = output.Values();
+        request.readActions = exportReading->InOrder(*exportCommand);
+        request.outputOptions = output->Values();
     } else if (chosen == renumber) {
-        request.readActions = renumberReading.InOrder(*renumber);
+        request.readActions = renumberReading->InOrder(*renumber);
     } else if (chosen == xref) {
-        request.readActions = xrefReading.InOrder(*xref);
+        request.readActions = xrefReading->InOrder(*xref);
     } else if (chosen == check) {
-        request.readActions = checkReading.InOrder(*check);
+        request.readActions = checkReading->InOrder(*check);
     } else if (chosen == tables) {
         request.command = "tables check";
     }
