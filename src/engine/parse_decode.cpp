@@ -418,9 +418,10 @@ private:
         if (oneByteCodes[data[0]])
             return true;
         // Only codes of two bytes or more begin with this byte.
-        if (length < 2 || !followers[followerIndex[data[0]] - 1].begin[data[1]])
+        const Followers& next = followers[followerIndex[data[0]] - 1];
+        if (length < 2 || !next.begin[data[1]])
             return false;
-        if (followers[followerIndex[data[0]] - 1].whole[data[1]])
+        if (next.whole[data[1]])
             return true;
         length = std::min<size_t>(length, CodeMapItem::MaxCodeLength);
         return std::any_of(tries.begin(), tries.end(), [&](const CodeTrie* trie) { return trie->Longest(data, length); });

@@ -34,13 +34,19 @@ void AppendLatin1AsUtf8(const unsigned char* begin, const unsigned char* end, st
         AppendUtf8(out, *p);
 }
 
+// The next place from `pos` on where byte `b` stands, or `end`: a block search (memchr).
+const unsigned char* NextByte(const unsigned char* pos, const unsigned char* end, unsigned char b)
+{
+    const void* found = std::memchr(pos, b, static_cast<size_t>(end - pos));
+    return found ? static_cast<const unsigned char*>(found) : end;
+}
+
 // Appends the text of one raw line: it ends at a NUL and loses ASCII white space at both ends. As UTF-8
 // (utf8) it is kept when valid and else decoded one character per byte (returning false); as Ascii text its
 // bytes are kept as they are.
 bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLines& lines, bool utf8)
 {
-    if (const void* nul = std::memchr(begin, 0, static_cast<size_t>(end - begin)))
-        end = static_cast<const unsigned char*>(nul);
+    end = NextByte(begin, end, 0);
     while (end > begin && IsAsciiSpace(end[-1]))
         --end;
     while (begin < end && IsAsciiSpace(*begin))
@@ -54,13 +60,6 @@ bool AppendTextLine(const unsigned char* begin, const unsigned char* end, TextLi
         lines.push_back(std::string_view(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)));
     }
     return valid;
-}
-
-// The next place from `pos` on where byte `b` stands, or `end`: a block search (memchr).
-const unsigned char* NextByte(const unsigned char* pos, const unsigned char* end, unsigned char b)
-{
-    const void* found = std::memchr(pos, b, static_cast<size_t>(end - pos));
-    return found ? static_cast<const unsigned char*>(found) : end;
 }
 
 // The line breaks of some bytes in order: each LF, CR LF and lone CR, found a block at a time.
