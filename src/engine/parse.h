@@ -239,11 +239,12 @@ private:
     };
 
     // Sets `trial`'s and `info`'s BASIC type to the first of `basicTypes` under which `info`'s intermediate
-    // code holds no invalid code, else to the last; false when a run in that last type stops for too many
-    // invalid codes. With `alikeLinesLeft` true the trials left out the lines that decode alike under every
-    // type: the choice stands only when the listing in the chosen type finds no invalid code in them.
-    bool ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
-                                bool& alikeLinesLeft) const;
+    // code holds no invalid code, else to the last. With `listingConfirms` true some lines were not tried in
+    // the type set (the lines that decode alike under every type, or all of them in the last type): the
+    // choice stands only when the listing in that type finds no invalid code; else the program is read in
+    // the last type (ReadInLastBasicType).
+    void ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
+                                bool& listingConfirms) const;
     // Sets `trial`'s and `info`'s BASIC type to the last of `basicTypes`, as when no type reads the program
     // without an invalid code; false when a run in it stops for too many.
     bool ReadInLastBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial) const;

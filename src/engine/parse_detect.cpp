@@ -214,15 +214,14 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     PsFileType trial;
     trial.SetFlag(psFlagText, true);
     const std::vector<std::string> basicTypes = BasicTypesOfForm(info);
-    bool alikeLinesLeft = false;
-    if (!ChooseProgramBasicType(info, basicTypes, trial, alikeLinesLeft))
-        return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
+    bool listingConfirms = false;
+    ChooseProgramBasicType(info, basicTypes, trial, listingConfirms);
 
     ParseResult listed;
     AsciiCache read = ReadOpenedAscii(info, trial, listed);
-    // The listing read the lines that decode alike under every type too: an invalid code in one of them means
-    // that no type reads the program without one, so it is read in the last type instead.
-    if (alikeLinesLeft && read.invalidCodes > 0) {
+    // The listing read lines that no trial read: an invalid code in one of them means that no type reads the
+    // program without one, so it is read in the last type, unless a run in that type stops for too many.
+    if (listingConfirms && read.invalidCodes > 0) {
         if (!ReadInLastBasicType(info, basicTypes, trial))
             return ShowError(psLocTooManyInvalidBasicCodes, psErrTooManyInvalidBasicCodes, info.name);
         listed.Empty();
@@ -238,36 +237,38 @@ bool Parse::CheckBinaryDataFormat(PsFileInfo& info)
     return true;
 }
 
-bool Parse::ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
-                                   bool& alikeLinesLeft) const
+void Parse::ChooseProgramBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial,
+                                   bool& listingConfirms) const
 {
-    alikeLinesLeft = false;
+    listingConfirms = false;
     if (basicTypes.empty())
-        return true;
-    // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen.
+        return;
+    // The trials only look for invalid codes; the lines are made once, for the BASIC type chosen. The last
+    // type is taken when every other fails, whatever its own trial would say, so it is not tried: the listing
+    // reads the program in it, and an invalid code there asks for the run that tells whether it has too many.
+    const auto lastType = std::prev(basicTypes.end());
     bool chosen = false;
     // Lines without a byte that begins a type's own code decode alike under every type: the trials leave
     // them to the listing, which reads them in the chosen type anyway.
     std::vector<size_t> typeDependent, alike;
-    if (SplitBinaryLines(info, basicTypes, typeDependent, alike)) {
-        alikeLinesLeft = !alike.empty();
-        for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
+    if (basicTypes.size() > 1 && SplitBinaryLines(info, basicTypes, typeDependent, alike)) {
+        for (auto type = basicTypes.begin(); type != lastType && !chosen; ++type) {
             trial.SetBasicType(*type);
             chosen = BinaryLinesAreValid(info, trial, typeDependent);
         }
+        listingConfirms = chosen && !alike.empty();
     } else {
-        for (auto type = basicTypes.begin(); type != basicTypes.end() && !chosen; ++type) {
+        for (auto type = basicTypes.begin(); type != lastType && !chosen; ++type) {
             ParseResult result;
             trial.SetBasicType(*type);
             chosen = CheckBinaryCodes(info, trial, result) && result.GetCount() == 0;
         }
     }
     if (!chosen) {
-        alikeLinesLeft = false;
-        return ReadInLastBasicType(info, basicTypes, trial);
+        trial.SetBasicType(*lastType);
+        listingConfirms = true;
     }
     info.type.SetBasicType(trial.GetBasicType());
-    return true;
 }
 
 bool Parse::ReadInLastBasicType(PsFileInfo& info, const std::vector<std::string>& basicTypes, PsFileType& trial) const

@@ -164,7 +164,7 @@ std::string ManyInvalidChars()
 }
 
 // Lines that hold no byte of a type's own code are read once, by the listing in the chosen type; the others
-// once per type tried.
+// once per type tried. The last type is not tried: it is taken when every other fails.
 TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAnInvalidCode)
 {
     const std::string table = "[]\n80,PRINT\nFF80,SGN\n[A]\nC0,AAA\nFF90,FNA\n[B]\nC1,BBB\n";
@@ -175,6 +175,8 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
     const std::string otherMachine = table + "[D]\n81,PRINT\nC5,DDD\n";
     // A code of three bytes: two bytes of it are not yet a code.
     const std::string threeBytes = "[]\n80,PRINT\n[A]\nFE0102,THREE\n[B]\nC1,BBB\n";
+    // A table of one BASIC type: there is nothing to choose between.
+    const std::string onlyCommon = "[]\n80,PRINT\n";
     const struct {
         const char* name;
         const std::string& table;
@@ -197,6 +199,11 @@ TEST_F(DetectTest, IntermediateCodeTakesTheFirstBasicTypeUnderWhichNoLineHoldsAn
         {"a dialect's code of three bytes", threeBytes, Program({{10, "\x80"}, {20, "\x80\xFE\x01\x02"}}), "A"},
         {"the first two bytes of a three-byte code are no code", threeBytes,
          Program({{10, "\xC1"}, {20, "\xFE\x01\x03"}}), "B"},
+        {"too many codes that even the last type does not know, among its own codes", table,
+         Program({{10, "\xC1" + std::string(21, '\xC0')}}), nullptr},
+        {"one BASIC type only: an unknown code is a problem", onlyCommon, Program({{10, "\x80\xC5"}}), ""},
+        {"one BASIC type only: too many unknown codes", onlyCommon, Program({{10, std::string(21, '\xC5')}}),
+         nullptr},
         {"a code holding 00", zeroInCode, Program({{10, "\x80"}, {20, "\xC1"}}), "B"},
         {"a code holding 00, read across the terminator", zeroInCode, Program({{10, "\x80\xFF"}}), "B"},
     };
