@@ -12,6 +12,9 @@ namespace {
 // The text one byte per character when every character is below U+0100; empty otherwise.
 std::string AsciiFormOf(std::string_view utf8)
 {
+    // Most texts are plain ASCII, which is its own form.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
     std::string ascii;
     ascii.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 /*
@@ -187,8 +189,6 @@ public:
     KeywordSections(const CodeMapTable& table, const std::string& basicType)
         : table(table), common(table.GetSection(std::string())),
           dialect(basicType.empty() ? nullptr : table.GetSection(basicType)),
-          commonWords(TrieOf(common, CodeMapSection::Key::UpperAscii)),
-          dialectWords(TrieOf(dialect, CodeMapSection::Key::UpperAscii)),
           commonCodes(TrieOf(common, CodeMapSection::Key::Code)), dialectCodes(TrieOf(dialect, CodeMapSection::Key::Code))
     {
         LeaveOutOverriddenCommonKeywords();
@@ -215,9 +215,10 @@ public:
         const size_t length = line.length() - pos;
         if (!ownWords.MayBeginAt(text, length))
             return nullptr;
-        const CodeMapItem* item = commonWords ? commonWords->Longest(text, length, intermediate::AsciiUpper) : nullptr;
-        if (!item && dialectWords)
-            item = dialectWords->Longest(text, length, intermediate::AsciiUpper);
+        const WordTries& words = Words();
+        const CodeMapItem* item = words.common ? words.common->Longest(text, length, intermediate::AsciiUpper) : nullptr;
+        if (!item && words.dialect)
+            item = words.dialect->Longest(text, length, intermediate::AsciiUpper);
         return item;
     }
 
@@ -277,11 +278,8 @@ public:
         const CodeMapSection* dialect = basicType.empty() ? nullptr : table.GetSection(basicType);
         if (!common || !dialect)
             return false;
-        const CodeTrie& dialectWords = *TrieOf(dialect, CodeMapSection::Key::UpperAscii);
-        for (size_t i = 0; i < common->GetCount(); ++i)
-            if (IsRecoded(*common->Item(i), dialectWords))
-                return true;
-        return false;
+        const std::vector<bool> recoded = RecodedCommonKeywords(*common, *dialect);
+        return std::find(recoded.begin(), recoded.end(), true) != recoded.end();
     }
 
     // False when no keyword's text begins with `c` in either case, so that a text look-up there finds nothing.
@@ -308,43 +306,89 @@ private:
         return section ? &section->TrieFor(key, noAttrFilter, true) : nullptr;
     }
 
-    // True when the keyword `item` of the common section has the same text and another code in the type's own
-    // section, whose keywords by text are `dialectWords`.
-    static bool IsRecoded(const CodeMapItem& item, const CodeTrie& dialectWords)
+    // For each keyword of the common section, whether the own section has its text with another code. Of
+    // the own keywords with that text, the first in section order counts, as a look-up by text finds it;
+    // a keyword without a code is found by nothing. Answered without making the section's trie by text,
+    // which only tokenising needs.
+    static std::vector<bool> RecodedCommonKeywords(const CodeMapSection& common, const CodeMapSection& dialect)
     {
-        const std::string& word = item.upperAscii;
-        const CodeMapItem* sameWord =
-            word.empty() ? nullptr : dialectWords.Longest(reinterpret_cast<const unsigned char*>(word.data()), word.size());
-        return sameWord && sameWord->upperAscii == word && sameWord->CmpCode(item.code.data()) != item.codeLen;
+        // The own keywords by text in an open-addressed table of at least twice their number: made with one
+        // allocation, searched with a hash and a probe or two.
+        size_t slots = 16;
+        while (slots < 2 * dialect.GetCount())
+            slots *= 2;
+        std::vector<const CodeMapItem*> firstOfText(slots);
+        const auto slotOf = [&firstOfText, slots](std::string_view text) {
+            size_t slot = std::hash<std::string_view>()(text) & (slots - 1);
+            while (firstOfText[slot] && firstOfText[slot]->upperAscii != text)
+                slot = (slot + 1) & (slots - 1);
+            return slot;
+        };
+        for (size_t i = 0; i < dialect.GetCount(); ++i) {
+            const CodeMapItem* item = dialect.Item(i);
+            if (item->codeLen > 0 && !item->upperAscii.empty()) {
+                const size_t slot = slotOf(item->upperAscii);
+                if (!firstOfText[slot])
+                    firstOfText[slot] = item;
+            }
+        }
+        std::vector<bool> recoded(common.GetCount());
+        for (size_t i = 0; i < common.GetCount(); ++i) {
+            const CodeMapItem& item = *common.Item(i);
+            const CodeMapItem* same = item.upperAscii.empty() ? nullptr : firstOfText[slotOf(item.upperAscii)];
+            recoded[i] = same && same->CmpCode(item.code.data()) != item.codeLen;
+        }
+        return recoded;
     }
 
-    // Rebuilds the common section's look-ups without the keywords that the own section gives another code;
-    // nothing changes for a type that only adds keywords.
+    // Rebuilds the common section's look-up by code without the keywords that the own section gives another
+    // code, and keeps the others for the look-up by text; nothing changes for a type that only adds keywords.
     void LeaveOutOverriddenCommonKeywords()
     {
         if (!common || !dialect)
             return;
-        std::vector<CodeMapItem*> kept;
-        for (size_t i = 0; i < common->GetCount(); ++i) {
-            CodeMapItem* item = common->Item(i);
-            if (IsRecoded(*item, *dialectWords))
-                overridesCommon = true;
-            else
-                kept.push_back(item);
-        }
-        if (!overridesCommon)
+        const std::vector<bool> recoded = RecodedCommonKeywords(*common, *dialect);
+        for (size_t i = 0; i < common->GetCount(); ++i)
+            if (!recoded[i])
+                keptCommon.push_back(common->Item(i));
+        overridesCommon = keptCommon.size() < common->GetCount();
+        if (!overridesCommon) {
+            keptCommon.clear();
             return;
-        keptCommonWords = std::make_unique<CodeTrie>();
+        }
         keptCommonCodes = std::make_unique<CodeTrie>();
-        for (CodeMapItem* item : kept) {
-            const std::string& word = item->upperAscii;
-            if (!word.empty())
-                keptCommonWords->Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
+        for (CodeMapItem* item : keptCommon)
             if (item->codeLen > 0)
                 keptCommonCodes->Add(item->code.data(), item->codeLen, item);
-        }
-        commonWords = keptCommonWords.get();
         commonCodes = keptCommonCodes.get();
+    }
+
+    // The keywords by their text, in the common section (without what the own one overrides) and in the own
+    // one: only tokenising looks them up, so they are made at its first look-up rather than for every type
+    // that a program's detection tries.
+    struct WordTries {
+        const CodeTrie* common = nullptr;
+        const CodeTrie* dialect = nullptr;
+        std::unique_ptr<CodeTrie> keptCommon;
+    };
+    const WordTries& Words() const
+    {
+        if (words)
+            return *words;
+        words = std::make_unique<WordTries>();
+        words->dialect = TrieOf(dialect, CodeMapSection::Key::UpperAscii);
+        if (!overridesCommon) {
+            words->common = TrieOf(common, CodeMapSection::Key::UpperAscii);
+            return *words;
+        }
+        words->keptCommon = std::make_unique<CodeTrie>();
+        for (CodeMapItem* item : keptCommon) {
+            const std::string& word = item->upperAscii;
+            if (!word.empty())
+                words->keptCommon->Add(reinterpret_cast<const unsigned char*>(word.data()), word.size(), item);
+        }
+        words->common = words->keptCommon.get();
+        return *words;
     }
 
     // The sections of the other BASIC types, in table order.
@@ -416,13 +460,12 @@ private:
     const CodeMapTable& table;
     const CodeMapSection* common;
     const CodeMapSection* dialect;
-    const CodeTrie* commonWords;
-    const CodeTrie* dialectWords;
     const CodeTrie* commonCodes;
     const CodeTrie* dialectCodes;
-    std::unique_ptr<CodeTrie> keptCommonWords;   // the common section without what the own one overrides
-    std::unique_ptr<CodeTrie> keptCommonCodes;
+    std::vector<CodeMapItem*> keptCommon;         // the common section without what the own one overrides
+    std::unique_ptr<CodeTrie> keptCommonCodes;    // their codes
     bool overridesCommon = false;
+    mutable std::unique_ptr<WordTries> words;     // made at the first look-up by text
     mutable std::unique_ptr<OtherTypeWords> otherTypeWords;   // made at the first look-up of their words
     mutable std::unordered_map<const CodeMapItem*, KeywordTraits> traits;   // of the longer codes' items used so far
     WordBeginnings ownWords;            // of the common section and the type's own
