@@ -390,6 +390,29 @@ bool Named(int argc, char** argv, std::string_view name)
     return std::any_of(argv + 1, argv + argc, [name](const char* arg) { return name == arg; });
 }
 
+const char* const commandNames[] = {"types", "info", "show", "export", "renumber", "xref", "check", "tables", "ls",
+                                    "format", "rewrite"};
+
+// Whether the help may be asked for: --help, or -h alone or among other one-letter flags.
+bool MayAskForHelp(int argc, char** argv)
+{
+    return std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        const std::string_view word(arg);
+        return word.rfind("--help", 0) == 0 ||
+               (word.size() > 1 && word[0] == '-' && word[1] != '-' && word.find('h') != std::string_view::npos);
+    });
+}
+
+// The commands are made, like their options, only when named: a word that names no command cannot choose one.
+// The help lists them all, so all are made when it may be asked for, and when no command is named, for the
+// refusal.
+bool MakesEveryCommand(int argc, char** argv)
+{
+    return MayAskForHelp(argc, argv) ||
+           std::none_of(std::begin(commandNames), std::end(commandNames),
+                        [argc, argv](const char* name) { return Named(argc, argv, name); });
+}
+
 }  // namespace
 
 std::string VersionText()
@@ -420,22 +443,27 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
                             ->check(CLI::Validator(CheckNotEmpty, ""));
 
     const auto named = [argc, argv](std::string_view name) { return Named(argc, argv, name); };
-    AddCommand(app, "types", _("List the BASIC types and character types of the tables"));
-    CLI::App* info = AddCommand(app, "info", _("Describe the form of FILE as detected"));
+    const bool everyCommand = MakesEveryCommand(argc, argv);
+    // The command `name`, made when it is named or every command is; null otherwise.
+    const auto command = [&app, &named, everyCommand](const char* name, const std::string& description) {
+        return everyCommand || named(name) ? AddCommand(app, name, description) : nullptr;
+    };
+    command("types", _("List the BASIC types and character types of the tables"));
+    CLI::App* info = command("info", _("Describe the form of FILE as detected"));
     std::optional<ReadOptions> infoReading;
     if (named("info")) {
         info->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
         infoReading.emplace(*info, false);
         AddReportOption(*info, request.jsonReport);
     }
-    CLI::App* show = AddCommand(app, "show", _("Print FILE's display lines as UTF-8 text"));
+    CLI::App* show = command("show", _("Print FILE's display lines as UTF-8 text"));
     std::optional<ReadOptions> showReading;
     if (named("show")) {
         show->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
         showReading.emplace(*show, true);
         AddReportOption(*show, request.jsonReport);
     }
-    CLI::App* exportCommand = AddCommand(app, "export", _("Convert FILE (several FILEs into the folder OUT)"));
+    CLI::App* exportCommand = command("export", _("Convert FILE (several FILEs into the folder OUT)"));
     std::optional<ReadOptions> exportReading;
     std::optional<OutputOptionValues> output;
     if (named("export")) {
@@ -461,35 +489,36 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
             ->type_name("FILE");
         AddRecordingOptions(*exportCommand, request);
     }
-    CLI::App* renumber = AddCommand(app, "renumber", _("Give the lines of FILE new numbers; references follow them"));
+    CLI::App* renumber = command("renumber", _("Give the lines of FILE new numbers; references follow them"));
     std::optional<ReadOptions> renumberReading;
     if (named("renumber")) {
         AddRenumberOptions(renumber, request);
         renumberReading.emplace(*renumber, false);
     }
-    CLI::App* xref = AddCommand(app, "xref", _("List which lines and variables each line of FILE refers to"));
+    CLI::App* xref = command("xref", _("List which lines and variables each line of FILE refers to"));
     std::optional<ReadOptions> xrefReading;
     if (named("xref")) {
         xref->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
         xrefReading.emplace(*xref, false);
         AddReportOption(*xref, request.jsonReport);
     }
-    CLI::App* check =
-        AddCommand(app, "check", _("Prove that each FILE survives conversion to another form and back"));
+    CLI::App* check = command("check", _("Prove that each FILE survives conversion to another form and back"));
     std::optional<ReadOptions> checkReading;
     if (named("check")) {
         check->add_option("FILE", request.files, _("The input files"))->required()->type_name("");
         checkReading.emplace(*check, false);
     }
-    CLI::App* tables = AddCommand(app, "tables", _("Work on the code tables"));
-    tables->require_subcommand(1);
-    AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
-    CLI::App* ls = AddCommand(app, "ls", _("List the files of the disk image IMAGE"));
+    CLI::App* tables = command("tables", _("Work on the code tables"));
+    if (tables) {
+        tables->require_subcommand(1);
+        AddCommand(*tables, "check", _("List what the code tables hold that the program ignores or cannot use"));
+    }
+    CLI::App* ls = command("ls", _("List the files of the disk image IMAGE"));
     if (named("ls")) {
         ls->add_option("IMAGE", request.files, _("The disk image"))->required()->expected(1)->type_name("");
         AddReportOption(*ls, request.jsonReport);
     }
-    CLI::App* format = AddCommand(app, "format", _("Make IMAGE a blank disk image"));
+    CLI::App* format = command("format", _("Make IMAGE a blank disk image"));
     if (named("format")) {
         format->add_option("IMAGE", request.files, _("The disk image to make"))
             ->required()
@@ -509,7 +538,7 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
         AddRecordingOptions(*format, request);
     }
     CLI::App* rewrite =
-        AddCommand(app, "rewrite", _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
+        command("rewrite", _("Write the tape or recording TAPE again as a clean cassette image (.cas)"));
     if (named("rewrite"))
         AddRewriteOptions(rewrite, request);
 

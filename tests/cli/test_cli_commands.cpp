@@ -324,10 +324,15 @@ TEST_F(CliCommands, HelpAndVersionNeedNoTables)
     const CliResult version = RunCli({"--data", dir.File("none"), "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("tokenar-cli ") + TOKENAR_VERSION + "\n");
-    const CliResult help = RunCli({"--help"});
-    EXPECT_EQ(help.status, 0);
-    for (const char* command : {"types", "info", "show", "export"})
-        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    // A command's name as an option's value chooses no command: the help is the program's, with every command.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--data", "export", "--help"}}) {
+        const CliResult help = RunCli(args);
+        EXPECT_EQ(help.status, 0);
+        for (const char* command : {"types", "info", "show", "export", "renumber", "xref", "check", "tables", "ls",
+                                    "format", "rewrite"})
+            EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    }
     const CliResult exportHelp = RunCli({"export", "--help"});
     EXPECT_EQ(exportHelp.status, 0);
     EXPECT_NE(exportHelp.out.find("--start-addr"), std::string::npos);
