@@ -127,13 +127,20 @@ bool CodeMapSection::CmpSection(const std::string& n) const
 
 void CodeMapSection::AddItem(const CodeMapItem* item)
 {
-    items.emplace_back(const_cast<CodeMapItem*>(item));
+    handedItems.emplace_back(const_cast<CodeMapItem*>(item));
+    items.push_back(handedItems.back().get());
     index.reset();
 }
 
 void CodeMapSection::AddItem(const unsigned char* code, size_t len, std::string_view text, std::string_view attr)
 {
-    AddItem(new CodeMapItem(code, len, text, attr));
+    // A full block is never grown, which would move its items: the next one, twice as large, takes over.
+    if (madeItems.empty() || madeItems.back().size() == madeItems.back().capacity()) {
+        const size_t blockSize = madeItems.empty() ? 32 : 2 * madeItems.back().capacity();
+        madeItems.emplace_back().reserve(blockSize);
+    }
+    items.push_back(&madeItems.back().emplace_back(code, len, text, attr));
+    index.reset();
 }
 
 const CodeMapSection::Index& CodeMapSection::Indexed() const
@@ -141,7 +148,7 @@ const CodeMapSection::Index& CodeMapSection::Indexed() const
     if (index)
         return *index;
     index = std::make_unique<Index>();
-    for (const auto& item : items) {
+    for (const CodeMapItem* item : items) {
         if (item->codeLen == 0)
             continue;
         index->codeStarts.set(item->code[0]);
@@ -156,14 +163,14 @@ namespace {
 // The bytes an item is filed under for a kind of lookup; empty when that lookup cannot find it. An item
 // without a code (a bad code field in the table file) is unreachable: found by its text it would turn a
 // character or keyword into nothing.
-std::string KeyOf(const CodeMapItem& item, CodeMapSection::Key key)
+std::string_view KeyOf(const CodeMapItem& item, CodeMapSection::Key key)
 {
     using Key = CodeMapSection::Key;
     if (item.codeLen == 0)
-        return std::string();
+        return std::string_view();
     switch (key) {
     case Key::Code:
-        return std::string(reinterpret_cast<const char*>(item.code.data()), item.codeLen);
+        return std::string_view(reinterpret_cast<const char*>(item.code.data()), item.codeLen);
     case Key::Utf8:
         return item.text;
     case Key::Ascii:
@@ -171,7 +178,7 @@ std::string KeyOf(const CodeMapItem& item, CodeMapSection::Key key)
     case Key::UpperAscii:
         return item.upperAscii;
     }
-    return std::string();
+    return std::string_view();
 }
 
 }  // namespace
@@ -186,12 +193,12 @@ const CodeTrie& CodeMapSection::TrieFor(Key key, const std::string& attr, bool f
         if (made.key == key && made.flag == flag && made.attr == attr)
             return *made.trie;
     auto trie = std::make_unique<CodeTrie>();
-    for (const auto& item : items) {
+    for (CodeMapItem* item : items) {
         if (!attr.empty() && item->FindAttr(attr) != flag)
             continue;
-        const std::string bytes = KeyOf(*item, key);
+        const std::string_view bytes = KeyOf(*item, key);
         if (!bytes.empty())
-            trie->Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), item.get());
+            trie->Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), item);
     }
     filed.tries.push_back({key, attr, flag, std::move(trie)});
     return *filed.tries.back().trie;

@@ -69,7 +69,7 @@ public:
     bool MayStartLongerCode(unsigned char first) const;
 
     size_t GetCount() const { return items.size(); }
-    CodeMapItem* Item(size_t index) const { return items[index].get(); }
+    CodeMapItem* Item(size_t index) const { return items[index]; }
     const std::string& GetName() const { return name; }
 
     // What a lookup matches its text against: the code, the UTF-8 bytes, the Ascii text or its upper-case form.
@@ -84,7 +84,12 @@ private:
     const Index& Indexed() const;
 
     std::string name;
-    std::vector<std::unique_ptr<CodeMapItem>> items;
+    // Every item in section order. Those that the section makes are kept in blocks that never move once
+    // made, so that loading a table makes a few allocations rather than one per item; those handed over
+    // are kept apart.
+    std::vector<CodeMapItem*> items;
+    std::vector<std::vector<CodeMapItem>> madeItems;
+    std::vector<std::unique_ptr<CodeMapItem>> handedItems;
     // Tries of the items by what a match must begin with, so that a lookup takes one step per byte of its
     // match. They are made at the first lookup after items were added, so that loading a table costs one
     // pass over its items, and their size follows the number of items, so that a table of many small
