@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <string>
 #include <vector>
@@ -352,10 +351,18 @@ long Parse::GetLineNumber(std::string_view line, unsigned long* start)
         return 0;
     if (start)
         *start = end < line.length() && line[end] == ' ' ? end + 1 : end;
-    // A number too large for a long reads as the largest long.
-    long number = std::numeric_limits<long>::max();
-    std::from_chars(line.data() + digits, line.data() + end, number);
-    return number;
+    // A number too large for a long reads as the largest long. Up to 19 digits after the leading zeros fit
+    // in an unsigned long.
+    constexpr long largest = std::numeric_limits<long>::max();
+    size_t first = digits;
+    while (first < end && line[first] == '0')
+        ++first;
+    if (end - first > 19)
+        return largest;
+    unsigned long number = 0;
+    for (size_t i = first; i < end; ++i)
+        number = number * 10 + static_cast<unsigned long>(line[i] - '0');
+    return number > static_cast<unsigned long>(largest) ? largest : static_cast<long>(number);
 }
 
 bool Parse::LongToBytes(long value, unsigned char* buf, unsigned long len)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -136,11 +137,13 @@ unsigned long FirstInvalidUtf8Line(const unsigned char* begin, const unsigned ch
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit)
 {
+    // The next CR is searched for only once the lines have passed the last one found: most files hold none.
+    size_t nextCr = std::min(text.find('\r'), text.size());
     size_t begin = 0;
     while (begin < text.size()) {
-        size_t end = begin;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        if (nextCr < begin)
+            nextCr = std::min(text.find('\r', begin), text.size());
+        const size_t end = std::min(std::min(text.find('\n', begin), text.size()), nextCr);
         visit(text.substr(begin, end - begin));
         if (end == text.size())
             return;
@@ -269,7 +272,7 @@ std::string DecodeTableFile(std::string_view fileBytes, TableDecoding& decoding)
     if (mark)
         decoding.byteOrderMark = mark->encoding;
     if (std::optional<std::string> text = Decode(decoding.usedEncoding, begin, end))
-        return *text;
+        return std::move(*text);
     if (decoding.usedEncoding == TableEncoding::Utf8)
         decoding.firstInvalidUtf8Line = FirstInvalidUtf8Line(begin, end);
     decoding.usedEncoding = TableEncoding::Iso8859_1;

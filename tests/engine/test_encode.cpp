@@ -268,6 +268,10 @@ TEST(GetLineNumber, NumberAndStartOfText)
         {"-5 X", 0, untouched},
         {"+7 X", 0, untouched},
         {"99999999999999999999 X", LONG_MAX, 21},
+        {"1000000000000000000 X", 1000000000000000000L, 20},
+        {"9223372036854775807 X", LONG_MAX, 20},
+        {"9223372036854775808 X", LONG_MAX, 20},
+        {"000000000000000000000042 X", 42, 25},
     };
     for (const Case& c : cases) {
         unsigned long start = untouched;

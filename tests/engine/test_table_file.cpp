@@ -94,6 +94,7 @@ TEST(TableFileLines, SplitAtEveryLineEndAndNumberedFromOne)
         {"a\n\n", {"a", ""}},
         {"\r\r\n\n", {"", "", ""}},
         {"\n\ra", {"", "", "a"}},
+        {"a\nb\nc\rd\ne\r\nf\rg", {"a", "b", "c", "d", "e", "f", "g"}},
         {" \t#x \v\f\n", {"#x"}},
         {"", {}},
     };
