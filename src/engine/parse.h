@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+struct ProgramLayout;
 class CharacterCodes;
 class KeywordSections;
 
@@ -146,9 +147,10 @@ public:
     // --- Intermediate code to Ascii text ---
     // Lists `info`'s intermediate code from its position in `type`'s BASIC type into `lines`, recording its
     // problems into `result` and, when given, the number of codes that the type does not know into
-    // `invalidCodes`; false when the run stopped for too many of them.
+    // `invalidCodes` and, when the run reached the end-of-program marker, the lines counted and where the
+    // marker lies into `layout`; false when the run stopped for too many invalid codes.
     bool ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result,
-                           long* invalidCodes = nullptr);
+                           long* invalidCodes = nullptr, std::optional<ProgramLayout>* layout = nullptr);
     static long BytesToLong(const unsigned char* data, unsigned long len);
 
     // --- Ascii text to intermediate code ---
@@ -289,8 +291,10 @@ private:
     // Records in `result` that `info`'s DragonDOS header gives a length that counts the header too.
     static void ReportDragonDosLength(const PsFileInfo& info, ParseResult& result);
     // Records in `result` that a zero link ends `info`'s program before the length its file header gives,
-    // with more of the program behind it.
-    static void ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result);
+    // with more of the program behind it. `listed` is the layout that the listing found, when it read up to
+    // the marker; else the layout is read here.
+    static void ReportProgramEndsEarly(const PsFileInfo& info, const std::optional<ProgramLayout>& listed,
+                                       ParseResult& result);
     // The same for the opened program, from the cache when it was read so before; the cached problems are
     // added to `result` again.
     std::shared_ptr<const TextLines> OpenedAsciiLines(PsFileInfo& info, const PsFileType& type,

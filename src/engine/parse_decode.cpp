@@ -2,6 +2,7 @@
 // and its big-endian number reader.
 #include "parse.h"
 #include "parse_intermediate.h"
+#include "program_refs.h"
 
 #include "translate.h"
 #include "utf8.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ public:
     bool LinesAreValid(const unsigned char* data, size_t size, const std::vector<size_t>& lineStarts);
     // Number of bytes consumed: the offset of the first byte not decoded.
     size_t Consumed() const { return pos; }
+    // Where the end-of-program marker lies, from the first byte given; absent until the run reaches it.
+    std::optional<size_t> EndMarker() const { return endMarker; }
+    // The lines begun so far.
+    long Rows() const { return row; }
     // Number of codes read so far that the BASIC type does not know.
     long InvalidCodes() const { return invalidCount; }
     // Moves the lines listed so far to the end of `lines`.
@@ -100,6 +106,7 @@ private:
     std::string listing;
     std::vector<size_t> lineEnds;
     unsigned char tail[CodeMapItem::MaxCodeLength] = {};
+    std::optional<size_t> endMarker;
 };
 
 bool BinaryDecoder::Run(const unsigned char* bytes, size_t count)
@@ -169,9 +176,11 @@ void BinaryDecoder::MoveListedLines(TextLines& lines)
 
 void BinaryDecoder::ReadLink()
 {
+    const size_t linkAt = pos;
     const long link = Parse::BytesToLong(Window(), intermediate::LinkSize);
     Consume(intermediate::LinkSize);
     if (link == 0) {
+        endMarker = linkAt;
         state = State::Finished;
         return;
     }
@@ -312,7 +321,7 @@ void BinaryDecoder::Record(enumPrErrCode code, const std::string& detail)
 }  // namespace
 
 bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lines, ParseResult* result,
-                              long* invalidCodes)
+                              long* invalidCodes, std::optional<ProgramLayout>* layout)
 {
     const size_t start = std::min(info.position, info.bytes.size());
     BinaryDecoder decoder(KeywordSectionsFor(type), result, true);
@@ -322,6 +331,12 @@ bool Parse::ReadBinaryToAscii(PsFileInfo& info, PsFileType& type, TextLines& lin
     info.position = start + decoder.Consumed();
     if (invalidCodes)
         *invalidCodes = decoder.InvalidCodes();
+    // Every line before the marker was whole, each one counted as it began.
+    if (layout && decoder.EndMarker()) {
+        layout->emplace();
+        (*layout)->lineCount = static_cast<size_t>(decoder.Rows());
+        (*layout)->endMarker = start + *decoder.EndMarker();
+    }
     return complete;
 }
 

@@ -92,13 +92,14 @@ std::optional<size_t> HeaderProgramLength(const PsFileInfo& info)
 
 }  // namespace
 
-void Parse::ReportProgramEndsEarly(const PsFileInfo& info, ParseResult& result)
+void Parse::ReportProgramEndsEarly(const PsFileInfo& info, const std::optional<ProgramLayout>& listed,
+                                   ParseResult& result)
 {
     const std::optional<size_t> length = HeaderProgramLength(info);
     if (!length)
         return;
     const size_t dataStart = static_cast<size_t>(info.dataOffset);
-    const ProgramLayout layout = ReadProgramLayout(info.bytes, dataStart, ProgramLines::Counted);
+    const ProgramLayout layout = listed ? *listed : ReadProgramLayout(info.bytes, dataStart, ProgramLines::Counted);
     const size_t declaredEnd = std::min(dataStart + *length, info.bytes.size());
     const size_t listedEnd = layout.TailOffset();
     if (!layout.endMarker || listedEnd >= declaredEnd)
@@ -122,8 +123,9 @@ Parse::AsciiCache Parse::ReadOpenedAscii(PsFileInfo& info, const PsFileType& typ
     if (!info.type.GetFlag(psFlagText)) {
         ReportDragonDosLength(info, read.result);
         PsFileType decodeType(type);
-        read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result, &read.invalidCodes);
-        ReportProgramEndsEarly(info, read.result);
+        std::optional<ProgramLayout> listed;
+        read.complete = ReadBinaryToAscii(info, decodeType, *lines, &read.result, &read.invalidCodes, &listed);
+        ReportProgramEndsEarly(info, listed, read.result);
     } else if (!info.type.GetFlag(psFlagUtf8)) {
         ReadAsciiText(info, *lines, false);
     } else {

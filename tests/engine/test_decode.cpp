@@ -1,6 +1,7 @@
 // Tests of the intermediate-code decoder: listings, the modes that stop the keyword look-up, invalid codes
 // and the abort after too many, the end of the file, where the read position is left, and BytesToLong.
 #include "codec_fixture.h"
+#include "program_refs.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,43 @@ TEST_F(DecodeTest, ReadPositionStandsOnTheFirstByteNotConsumed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.position, Decode(c.body, "").positionAfter);
+    }
+}
+
+// The listing counts the lines and finds the end-of-program marker as it goes, so that they need not be read
+// again; only a run that reached the marker tells them, and they are those that the layout reader finds.
+TEST_F(DecodeTest, TellsTheLayoutWhenItReachesTheEndMarker)
+{
+    const struct {
+        const char* name;
+        std::string body;
+        bool told;
+        size_t lineCount;
+    } cases[] = {
+        {"two lines, the marker, a tail", Line(10, "A") + Line(20, "B") + EndMarker() + "AB", true, 2},
+        {"only the marker", EndMarker(), true, 0},
+        {"a marker of one byte, the file's last", Line(10, "A") + std::string(1, '\0'), true, 1},
+        {"no marker", Line(10, "A"), false, 0},
+        {"a line number cut off", testutil::Bytes({0x12, 0x34, 0}), false, 0},
+        {"a marker after a run stopped for too many invalid codes", Line(10, Repeat(0x01, 25)) + EndMarker(),
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PsFileInfo info;
+        info.Open(kHeader + c.body);
+        info.position = 3;
+        PsFileType type;
+        TextLines lines;
+        std::optional<ProgramLayout> listed;
+        parser.ReadBinaryToAscii(info, type, lines, nullptr, nullptr, &listed);
+        ASSERT_EQ(listed.has_value(), c.told);
+        if (!c.told)
+            continue;
+        const ProgramLayout read = ReadProgramLayout(info.bytes, 3, ProgramLines::Counted);
+        EXPECT_EQ(listed->lineCount, c.lineCount);
+        EXPECT_EQ(listed->lineCount, read.lineCount);
+        EXPECT_EQ(listed->endMarker, read.endMarker);
     }
 }
 
