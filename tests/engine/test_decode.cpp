@@ -16,6 +16,7 @@ struct Decoded {
     TextLines lines;
     std::vector<Problem> problems;
     size_t positionAfter;
+    std::optional<ProgramLayout> layout;
 };
 
 class DecodeTest : public CodecTest {
@@ -35,7 +36,7 @@ protected:
         info.position = 3;
         ParseResult result;
         Decoded decoded;
-        decoded.complete = parser.ReadBinaryToAscii(info, type, decoded.lines, &result);
+        decoded.complete = parser.ReadBinaryToAscii(info, type, decoded.lines, &result, nullptr, &decoded.layout);
         decoded.problems = Problems(result, "Binary->Ascii");
         decoded.positionAfter = info.position;
         return decoded;
@@ -246,17 +247,11 @@ TEST_F(DecodeTest, TellsTheLayoutWhenItReachesTheEndMarker)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PsFileInfo info;
-        info.Open(kHeader + c.body);
-        info.position = 3;
-        PsFileType type;
-        TextLines lines;
-        std::optional<ProgramLayout> listed;
-        parser.ReadBinaryToAscii(info, type, lines, nullptr, nullptr, &listed);
+        const std::optional<ProgramLayout> listed = Decode(c.body, "").layout;
         ASSERT_EQ(listed.has_value(), c.told);
         if (!c.told)
             continue;
-        const ProgramLayout read = ReadProgramLayout(info.bytes, 3, ProgramLines::Counted);
+        const ProgramLayout read = ReadProgramLayout(kHeader + c.body, 3, ProgramLines::Counted);
         EXPECT_EQ(listed->lineCount, c.lineCount);
         EXPECT_EQ(listed->lineCount, read.lineCount);
         EXPECT_EQ(listed->endMarker, read.endMarker);
