@@ -107,11 +107,13 @@ size_t MostLines(const unsigned char* pos, const unsigned char* end)
 bool SplitTextLines(const unsigned char* pos, const unsigned char* end, TextLines& lines, bool utf8)
 {
     lines.reserve(MostLines(pos, end), static_cast<size_t>(end - pos));
+    // Bytes below 0x80 are UTF-8 as they stand: the lines of such a text need no check one by one.
+    const bool checked = utf8 && SkipSevenBit(pos, end) != end;
     bool allValid = true;
     LineBreaks breaks(pos, end);
     while (pos < end) {
         const unsigned char* lineEnd = breaks.Next(pos);
-        if (lineEnd > pos && !AppendTextLine(pos, lineEnd, lines, utf8))
+        if (lineEnd > pos && !AppendTextLine(pos, lineEnd, lines, checked))
             allValid = false;
         if (lineEnd == end)
             break;
@@ -311,7 +313,12 @@ bool Parse::CheckAsciiDataFormat(PsFileInfo& info)
         ParseResult result;
         // Codes below 0x80 read alike and cleanly in every character type, so such a listing takes the
         // first without a trial (a trial converts each line in full only to count its problems).
-        const bool sevenBit = HoldsOnlySevenBitCodes(textLines);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(info.bytes.data());
+        const auto* bytesEnd = bytes + info.bytes.size();
+        const bool sevenBit =
+            SkipSevenBit(bytes + std::min(static_cast<size_t>(info.dataOffset), info.bytes.size()), bytesEnd) ==
+                bytesEnd ||
+            HoldsOnlySevenBitCodes(textLines);
         if (sevenBit)
             info.type.SetCharType(FirstSectionName(charTable));
         else if (!ChooseCharType(info, textLines, result))
