@@ -29,7 +29,7 @@ const CharacterCodes& Parse::CharacterCodesFor(const std::string& charType) cons
 {
     std::unique_ptr<CharacterCodes>& codes = characterCodes[charType];
     if (!codes)
-        codes = std::make_unique<CharacterCodes>(charTable, charType);
+        codes = std::make_unique<CharacterCodes>(CharTableItems(), charType);
     return *codes;
 }
 

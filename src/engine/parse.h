@@ -108,7 +108,7 @@ public:
     const int* GetStartAddrsPtr(size_t* count) const;
     const PsErrInfo& GetErrInfo() const { return errInfo; }
     const CodeMapTable& GetBasicTable() const { return basicTable; }
-    const CodeMapTable& GetCharTable() const { return charTable; }
+    const CodeMapTable& GetCharTable() const { return CharTableItems(); }
 
     void CloseDataFile();
     // Empties the display lines and the report; closing the input keeps them.
@@ -280,6 +280,11 @@ private:
     // Loads one code table file into `table`; 0, or 1 after showing the error when it cannot be read.
     int LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool allowEmptyName, bool quotedText,
                       int location);
+    // Reads the code table file `fileName` of the table folder into `bytes`; 0, or 1 after showing the error.
+    int ReadCodeTableFile(const std::string& fileName, int location, std::string& bytes);
+    // The character table with its items. Loading reads only its character types; the items, which only a
+    // conversion of characters needs, are read from the file's bytes kept then, at the first one.
+    const CodeMapTable& CharTableItems() const;
     // Shows why the table file `path` could not be read, and where it is looked for.
     void ShowTableError(int location, enumPsErrCode code, const std::string& path);
     // What the Ascii text lines of `info` read with `type` depend on: the BASIC type for intermediate code,
@@ -329,7 +334,8 @@ private:
     AsciiCache pendingCache;       // made by detection, taken over when the file it detected is opened
     PsFileInfo stoppedData;        // the file OpenData refused last when its reading stopped; else none
     ParseResult stoppedDamage;     // the damage that file's source was read around
-    CodeMapTable charTable;
+    mutable CodeMapTable charTable;
+    mutable std::optional<std::string> unreadCharItems;   // the character table file until its items are read
     CodeMapTable basicTable;
     std::optional<std::string> listingBasicType;   // the BASIC type named for listings; none to choose it
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type

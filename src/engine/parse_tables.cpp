@@ -6,11 +6,33 @@
 #include "parse_intermediate.h"
 #include "table_file.h"
 
+namespace {
+
+// Adds the sections of the table file `bytes` to `table`, with their items.
+void FillCodeTable(CodeMapTable& table, std::string_view bytes, const TableSyntax& syntax)
+{
+    TableDecoding decoding;
+    ForEachTableLine(bytes, syntax, decoding, [&table](unsigned long, const TableLineView& line) {
+        if (line.kind == TableLineKind::SectionHeader)
+            table.AddSection(std::string(line.sectionName));
+        else if (line.kind == TableLineKind::Entry)
+            table.AddItem(line.entry.code.data(), line.entry.codeLength, line.entry.text, line.entry.attributes);
+    });
+}
+
+}  // namespace
+
 int Parse::LoadCharCodeTable()
 {
+    // The items of a table loaded before come first, as they did when they were read at once.
+    CharTableItems();
     characterCodes.clear();
-    if (LoadCodeTable(charTable, CharTableFileName, false, true, psLocLoadCharCodeTable) != 0)
+    std::string bytes;
+    if (ReadCodeTableFile(CharTableFileName, psLocLoadCharCodeTable, bytes) != 0)
         return 1;
+    TableDecoding decoding;
+    ForEachSectionName(bytes, CharTableSyntax, decoding,
+                       [this](std::string_view name) { charTable.AddSection(std::string(name)); });
     if (charTable.GetSectionCount() == 0) {
         // Detection and the display fall back to the first character type, so a table without one is
         // refused here rather than failing later.
@@ -18,7 +40,18 @@ int Parse::LoadCharCodeTable()
         errInfo.ShowMsgBox();
         return 1;
     }
+    unreadCharItems = std::move(bytes);
     return 0;
+}
+
+const CodeMapTable& Parse::CharTableItems() const
+{
+    if (unreadCharItems) {
+        // The sections are there already: each header makes its own current again for its items.
+        FillCodeTable(charTable, *unreadCharItems, CharTableSyntax);
+        unreadCharItems.reset();
+    }
+    return charTable;
 }
 
 int Parse::LoadBasicCodeTable()
@@ -31,21 +64,20 @@ int Parse::LoadCodeTable(CodeMapTable& table, const std::string& fileName, bool 
                          int location)
 {
     std::string bytes;
+    if (ReadCodeTableFile(fileName, location, bytes) != 0)
+        return 1;
+    FillCodeTable(table, bytes, TableSyntax{allowEmptyName, quotedText});
+    return 0;
+}
+
+int Parse::ReadCodeTableFile(const std::string& fileName, int location, std::string& bytes)
+{
     const std::string path = tableFolder + fileName;
     const enumPsErrCode readError = ReadWholeFile(path, bytes);
     if (readError != psErrUnknown) {
         ShowTableError(location, readError, path);
         return 1;
     }
-    TableDecoding decoding;
-    ForEachTableLine(bytes, TableSyntax{allowEmptyName, quotedText}, decoding,
-                     [&table](unsigned long, const TableLineView& line) {
-                         if (line.kind == TableLineKind::SectionHeader)
-                             table.AddSection(std::string(line.sectionName));
-                         else if (line.kind == TableLineKind::Entry)
-                             table.AddItem(line.entry.code.data(), line.entry.codeLength, line.entry.text,
-                                           line.entry.attributes);
-                     });
     return 0;
 }
 

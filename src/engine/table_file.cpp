@@ -292,6 +292,17 @@ void ForEachTableLine(std::string_view bytes, const TableSyntax& syntax, TableDe
     ForEachLine(text, [&](std::string_view line) { visit(++number, ClassifyLine(line, syntax)); });
 }
 
+void ForEachSectionName(std::string_view bytes, const TableSyntax& syntax, TableDecoding& decoding,
+                        const std::function<void(std::string_view name)>& visit)
+{
+    const std::string text = DecodeTableFile(bytes, decoding);
+    ForEachLine(text, [&](std::string_view line) {
+        std::string_view name;
+        if (ReadSectionHeader(TrimAsciiSpace(line), syntax.allowEmptySectionName, name))
+            visit(name);
+    });
+}
+
 TableFile ReadTableFile(const std::vector<unsigned char>& bytes, const TableSyntax& syntax)
 {
     TableFile file;

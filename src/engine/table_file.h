@@ -89,6 +89,11 @@ std::string DecodeTableFile(const std::vector<unsigned char>& bytes, TableDecodi
 void ForEachTableLine(std::string_view bytes, const TableSyntax& syntax, TableDecoding& decoding,
                       const std::function<void(unsigned long number, const TableLineView& line)>& visit);
 
+// Decodes and splits a table file and calls `visit` with the name of each of its section headers, in order: the
+// sections that ForEachTableLine finds, without reading the entries.
+void ForEachSectionName(std::string_view bytes, const TableSyntax& syntax, TableDecoding& decoding,
+                        const std::function<void(std::string_view name)>& visit);
+
 // Decodes and splits a table file and classifies each of its lines.
 TableFile ReadTableFile(const std::vector<unsigned char>& bytes, const TableSyntax& syntax);
 

@@ -198,3 +198,23 @@ TEST(TableFileLines, HexStrToBytes)
     EXPECT_EQ(0x34, small[1]);
     EXPECT_EQ(0xEE, small[2]) << "never writes past len";
 }
+
+// The character table's items are read only when a conversion needs them; its sections are read at loading
+// without the entries, and must be the ones that the whole reading finds.
+TEST(TableFileLines, SectionNamesAreThoseOfTheHeaderLines)
+{
+    const std::string file = "# [Not] a section\n[]\n  [ ROM ]  \r\n[a,b]]\n[a\n41,'['\n[5B,'[',x]\r"
+                             "81,PRINT\n\n[\xA5 Latin-1]\n[ROM]\n[]]\n[";
+    for (const TableSyntax& syntax : {BasicTableSyntax, CharTableSyntax}) {
+        std::vector<std::string> expected;
+        for (const TableLine& line : ReadTableFile(ToBytes(file), syntax).lines)
+            if (line.kind == TableLineKind::SectionHeader)
+                expected.push_back(line.sectionName);
+        std::vector<std::string> names;
+        TableDecoding decoding;
+        ForEachSectionName(file, syntax, decoding, [&names](std::string_view name) { names.emplace_back(name); });
+        EXPECT_EQ(expected, names);
+        EXPECT_EQ(expected.size(), syntax.allowEmptySectionName ? 7u : 6u);
+        EXPECT_EQ(decoding.usedEncoding, TableEncoding::Iso8859_1);
+    }
+}
