@@ -7,6 +7,8 @@
 #include "translate.h"
 #include "utf8.h"
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,16 +20,19 @@ namespace {
 // memory that a short run touches few. After the first piece that could not be written, nothing more is.
 class PieceGatherer {
 public:
-    explicit PieceGatherer(const FileContents::PieceWriter& write) : write(write) { gathered.reserve(BlockSize); }
+    explicit PieceGatherer(const FileContents::PieceWriter& write) : write(write), block(new char[BlockSize]) {}
 
     void Add(std::string_view piece)
     {
-        if (gathered.size() + piece.size() > BlockSize)
+        if (used + piece.size() > BlockSize)
             Flush();
-        if (piece.size() >= BlockSize)
+        if (piece.size() >= BlockSize) {
             failed = failed || !write(piece);
-        else
-            gathered += piece;
+        } else {
+            // Most pieces are a line or a new line: a copy into the block, without a string's bookkeeping.
+            std::memcpy(block.get() + used, piece.data(), piece.size());
+            used += piece.size();
+        }
     }
 
     // Hands on what is gathered; false when a piece could not be written.
@@ -42,13 +47,14 @@ private:
 
     void Flush()
     {
-        if (!gathered.empty())
-            failed = failed || !write(gathered);
-        gathered.clear();
+        if (used > 0)
+            failed = failed || !write(std::string_view(block.get(), used));
+        used = 0;
     }
 
     const FileContents::PieceWriter& write;
-    std::string gathered;
+    std::unique_ptr<char[]> block;
+    size_t used = 0;
     bool failed = false;
 };
 
