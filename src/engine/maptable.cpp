@@ -136,7 +136,7 @@ void CodeMapSection::AddItem(const unsigned char* code, size_t len, std::string_
 {
     // A full block is never grown, which would move its items: the next one, twice as large, takes over.
     if (madeItems.empty() || madeItems.back().size() == madeItems.back().capacity()) {
-        const size_t blockSize = madeItems.empty() ? 32 : 2 * madeItems.back().capacity();
+        const size_t blockSize = madeItems.empty() ? 1 : 2 * madeItems.back().capacity();
         madeItems.emplace_back().reserve(blockSize);
     }
     items.push_back(&madeItems.back().emplace_back(code, len, text, attr));

@@ -339,6 +339,7 @@ private:
     CodeMapTable basicTable;
     std::optional<std::string> listingBasicType;   // the BASIC type named for listings; none to choose it
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type
+    mutable std::map<std::string, bool> dragonBasicTypes;   // IsDragonBasicType's answers so far, by BASIC type
     mutable std::map<std::string, std::unique_ptr<CharacterCodes>> characterCodes;     // by character type
     bool outWriteFailed;           // a write of the output file failed during the current export
     int outDirect;                 // the open device or FIFO that the export writes to; -1 for none

@@ -283,8 +283,11 @@ bool Parse::ReadInLastBasicType(PsFileInfo& info, const std::vector<std::string>
 
 bool Parse::IsDragonBasicType(const PsFileType& type) const
 {
-    return KeywordSections::TypeOverridesCommon(basicTable, type.GetFlag(psFlagBasicType) ? type.GetBasicType()
-                                                                                           : std::string());
+    const std::string basicType = type.GetFlag(psFlagBasicType) ? type.GetBasicType() : std::string();
+    const auto known = dragonBasicTypes.find(basicType);
+    if (known != dragonBasicTypes.end())
+        return known->second;
+    return dragonBasicTypes[basicType] = KeywordSections::TypeOverridesCommon(basicTable, basicType);
 }
 
 std::vector<std::string> Parse::BasicTypesOfForm(const PsFileInfo& info) const

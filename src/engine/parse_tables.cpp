@@ -57,6 +57,7 @@ const CodeMapTable& Parse::CharTableItems() const
 int Parse::LoadBasicCodeTable()
 {
     keywordSections.clear();
+    dragonBasicTypes.clear();
     return LoadCodeTable(basicTable, BasicTableFileName, true, false, psLocLoadBasicCodeTable);
 }
 
