@@ -335,7 +335,13 @@ private:
     PsFileInfo stoppedData;        // the file OpenData refused last when its reading stopped; else none
     ParseResult stoppedDamage;     // the damage that file's source was read around
     mutable CodeMapTable charTable;
-    mutable std::optional<std::string> unreadCharItems;   // the character table file until its items are read
+    // The character table file until its items are read, and the section that was current before its
+    // headers were read (none in a new table), which takes the entries before its first header.
+    struct UnreadItems {
+        std::string bytes;
+        std::optional<std::string> sectionBefore;
+    };
+    mutable std::optional<UnreadItems> unreadCharItems;
     CodeMapTable basicTable;
     std::optional<std::string> listingBasicType;   // the BASIC type named for listings; none to choose it
     mutable std::map<std::string, std::unique_ptr<KeywordSections>> keywordSections;   // by BASIC type

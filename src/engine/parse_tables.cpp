@@ -30,6 +30,8 @@ int Parse::LoadCharCodeTable()
     std::string bytes;
     if (ReadCodeTableFile(CharTableFileName, psLocLoadCharCodeTable, bytes) != 0)
         return 1;
+    const CodeMapSection* current = charTable.GetCurrentSection();
+    std::optional<std::string> sectionBefore = current ? std::optional(current->GetName()) : std::nullopt;
     TableDecoding decoding;
     ForEachSectionName(bytes, CharTableSyntax, decoding,
                        [this](std::string_view name) { charTable.AddSection(std::string(name)); });
@@ -40,15 +42,18 @@ int Parse::LoadCharCodeTable()
         errInfo.ShowMsgBox();
         return 1;
     }
-    unreadCharItems = std::move(bytes);
+    unreadCharItems = UnreadItems{std::move(bytes), std::move(sectionBefore)};
     return 0;
 }
 
 const CodeMapTable& Parse::CharTableItems() const
 {
     if (unreadCharItems) {
-        // The sections are there already: each header makes its own current again for its items.
-        FillCodeTable(charTable, *unreadCharItems, CharTableSyntax);
+        // The sections are there already: each header makes its own current again for its items. Before the
+        // first, the section current before the headers were read takes the entries; without one, none does
+        // (no character type has the empty name, which the character table's syntax does not allow).
+        charTable.SelectSection(unreadCharItems->sectionBefore.value_or(std::string()));
+        FillCodeTable(charTable, unreadCharItems->bytes, CharTableSyntax);
         unreadCharItems.reset();
     }
     return charTable;

@@ -106,7 +106,7 @@ TEST(CodeTableFiles, LineKindsAndSections)
                    "[ ROM ]\n"
                    "[]\n"
                    "81,GO\n",
-                   "[]\n[Screen]\n41,'A'\n[a,b]]\n42,'B'\n");
+                   "40,'@'\n[]\n[Screen]\n41,'A'\n[a,b]]\n42,'B'\n[Screen]\n43,'C'\n");
     ASSERT_TRUE(t.ok);
     std::vector<std::string> basic, chars;
     t.parser.GetBasicTypes(basic);
@@ -119,6 +119,13 @@ TEST(CodeTableFiles, LineKindsAndSections)
     EXPECT_EQ("Screen", chars[0]);
     EXPECT_EQ("a,b]", chars[1]);
     EXPECT_EQ("Screen", t.parser.GetCharType(0));
+    // The character items are read after the types: the entry before the first header still adds nothing,
+    // and a header met again takes the items that follow it.
+    const CodeMapSection* screen = t.parser.GetCharTable().GetSection("Screen");
+    ASSERT_EQ(2u, screen->GetCount());
+    EXPECT_EQ("A", screen->Item(0)->text);
+    EXPECT_EQ("C", screen->Item(1)->text);
+    ASSERT_EQ(1u, t.parser.GetCharTable().GetSection("a,b]")->GetCount());
     const CodeMapSection* common = t.parser.GetBasicTable().GetSection("");
     ASSERT_EQ(2u, common->GetCount()) << "comment, entry before a header and comma-less lines add nothing";
     EXPECT_EQ("FOR", common->Item(0)->text);
