@@ -355,6 +355,16 @@ void AddRenumberOptions(CLI::App* renumber, CliRequest& request)
         ->type_name("NAME");
 }
 
+// The options of a command that reads one FILE and may report in JSON (info, show and xref); `withDisplayType`:
+// whether it takes --display-type.
+void AddOneFileOptions(CLI::App& command, CliRequest& request, std::optional<ReadOptions>& reading,
+                       bool withDisplayType)
+{
+    command.add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
+    reading.emplace(command, withDisplayType);
+    AddReportOption(command, request.jsonReport);
+}
+
 // --rate and --bits of a recording that a command makes.
 void AddRecordingOptions(CLI::App& command, CliRequest& request)
 {
@@ -451,18 +461,12 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     command("types", _("List the BASIC types and character types of the tables"));
     CLI::App* info = command("info", _("Describe the form of FILE as detected"));
     std::optional<ReadOptions> infoReading;
-    if (named("info")) {
-        info->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-        infoReading.emplace(*info, false);
-        AddReportOption(*info, request.jsonReport);
-    }
+    if (named("info"))
+        AddOneFileOptions(*info, request, infoReading, false);
     CLI::App* show = command("show", _("Print FILE's display lines as UTF-8 text"));
     std::optional<ReadOptions> showReading;
-    if (named("show")) {
-        show->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-        showReading.emplace(*show, true);
-        AddReportOption(*show, request.jsonReport);
-    }
+    if (named("show"))
+        AddOneFileOptions(*show, request, showReading, true);
     CLI::App* exportCommand = command("export", _("Convert FILE (several FILEs into the folder OUT)"));
     std::optional<ReadOptions> exportReading;
     std::optional<OutputOptionValues> output;
@@ -497,11 +501,8 @@ bool ParseCommandLine(int argc, char** argv, CliRequest& request, CliStatus& sta
     }
     CLI::App* xref = command("xref", _("List which lines and variables each line of FILE refers to"));
     std::optional<ReadOptions> xrefReading;
-    if (named("xref")) {
-        xref->add_option("FILE", request.files, _("The input file"))->required()->expected(1)->type_name("");
-        xrefReading.emplace(*xref, false);
-        AddReportOption(*xref, request.jsonReport);
-    }
+    if (named("xref"))
+        AddOneFileOptions(*xref, request, xrefReading, false);
     CLI::App* check = command("check", _("Prove that each FILE survives conversion to another form and back"));
     std::optional<ReadOptions> checkReading;
     if (named("check")) {
